@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# Installs every Debian package the project needs. Safe to run again.
+# Usage: scripts/setup.sh [core|train|host|windows|fuzz|all]...  (default: all)
+set -euo pipefail
+
+core=(build-essential cmake ninja-build pkg-config libeigen3-dev libstb-dev
+      juce-modules-source-data libgtest-dev libgmock-dev libbenchmark-dev
+      python3 python3-numpy sox)
+train=(ngspice fluidsynth fluid-soundfont-gm python3-torch python3-scipy)
+host=(ardour xvfb)
+windows=(g++-mingw-w64-x86-64-posix mingw-w64-tools binutils-mingw-w64-x86-64 wine wine64)
+fuzz=(clang-14 libclang-rt-14-dev)
+
+groups=("$@")
+[ ${#groups[@]} -eq 0 ] && groups=(all)
+
+want=()
+for g in "${groups[@]}"; do
+  case "$g" in
+    core) want+=("${core[@]}") ;;
+    train) want+=("${train[@]}") ;;
+    host) want+=("${host[@]}") ;;
+    windows) want+=("${windows[@]}") ;;
+    fuzz) want+=("${fuzz[@]}") ;;
+    all) want+=("${core[@]}" "${host[@]}" "${windows[@]}" "${fuzz[@]}") ;;
+    *) echo "setup: unknown group '$g'" >&2; exit 2 ;;
+  esac
+done
+
+missing=()
+for p in "${want[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+
+if [ ${#missing[@]} -gt 0 ]; then
+  SUDO=""
+  [ "$(id -u)" -ne 0 ] && SUDO="sudo"
+  export DEBIAN_FRONTEND=noninteractive
+  $SUDO apt-get update -q
+  $SUDO apt-get install -y -q --no-install-recommends "${missing[@]}"
+fi
