@@ -1,0 +1,48 @@
+#pragma once
+
+#include <vector>
+
+#include <Eigen/Dense>
+
+namespace kel {
+
+// One LSTM cell, stepped once per time step. Gate order in W, b and z:
+// input, forget, cell candidate, output.
+class LSTMLayer {
+ public:
+  using ReadPosition = std::vector<float>::const_iterator;
+
+  // Reads 4H x (I + H) weights row by row, 4H biases, then the initial
+  // hidden and cell states, advancing `weights` past them.
+  LSTMLayer(int input_size, int hidden_size, ReadPosition& weights);
+
+  // One step on the first I entries of x.
+  void process(const Eigen::Ref<const Eigen::VectorXf>& x);
+
+  // Copy of the hidden state (allocates).
+  Eigen::VectorXf GetHiddenState() const;
+
+  // The hidden state in place; valid until the next step.
+  Eigen::VectorXf::ConstSegmentReturnType hidden_state() const { return mXH.tail(hidden_size()); }
+
+  int input_size() const { return static_cast<int>(mXH.size()) - hidden_size(); }
+  int hidden_size() const { return static_cast<int>(mB.size() / 4); }
+  const Eigen::VectorXf& cell_state() const { return mC; }
+  const Eigen::MatrixXf& weight_matrix() const { return mW; }
+  const Eigen::VectorXf& bias() const { return mB; }
+
+ private:
+  template <int I, int H>
+  void step_fixed(const float* x);
+  void step_generic(const float* x);
+  template <bool kFast>
+  void update_state(int hidden);
+
+  Eigen::MatrixXf mW;   // 4H x (I + H)
+  Eigen::VectorXf mB;   // 4H
+  Eigen::VectorXf mXH;  // input, then hidden state
+  Eigen::VectorXf mZ;   // gate pre-activations of the last step
+  Eigen::VectorXf mC;   // cell state
+};
+
+}  // namespace kel
