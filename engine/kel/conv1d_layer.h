@@ -32,6 +32,9 @@ class Conv1DLayer {
   std::vector<Eigen::MatrixXf> mWeights;
   Eigen::VectorXf mBias;
   int mDilation = 1;
+  // With dilation 1 the K input columns of one output are contiguous; the
+  // taps side by side (out x K*in) then make the whole head one product.
+  Eigen::MatrixXf mJoinedTaps;
 };
 
 }  // namespace kel

@@ -1,6 +1,9 @@
 #include "kel/lstm_layer.h"
 
+#include <algorithm>
 #include <cmath>
+#include <bit>
+#include <cstdint>
 
 #include "kel/activations.h"
 
@@ -21,7 +24,63 @@ LSTMLayer::LSTMLayer(int input_size, int hidden_size, ReadPosition& weights)
   mZ.setZero();
 }
 
+void LSTMLayer::SetSteadyInputs(int count) {
+  mSteadyInputs = std::clamp(count, 0, input_size());
+  mSteadyValues.resize(mSteadyInputs);
+  mSteadyProduct.resize(mB.size());
+  mSteadyValid = false;
+}
+
+// Columns I - S .. I - 1 of W times the steady inputs, recomputed when any of
+// them differs bit for bit from the last time.
+const float* LSTMLayer::steady_product(const float* x) {
+  const int inputs = input_size();
+  const int first = inputs - mSteadyInputs;
+  float* kept = mSteadyValues.data();
+  bool same = mSteadyValid;
+  for (int i = 0; i < mSteadyInputs && same; ++i) same = std::bit_cast<std::uint32_t>(kept[i]) == std::bit_cast<std::uint32_t>(x[first + i]);
+  if (!same) {
+    for (int i = 0; i < mSteadyInputs; ++i) kept[i] = x[first + i];
+    mSteadyProduct.noalias() = mW.col(first) * x[first];
+    for (int j = first + 1; j < inputs; ++j) mSteadyProduct.noalias() += mW.col(j) * x[j];
+    mSteadyValid = true;
+  }
+  return mSteadyProduct.data();
+}
+
 Eigen::VectorXf LSTMLayer::GetHiddenState() const { return mXH.tail(hidden_size()); }
+
+namespace {
+
+template <bool kFast>
+inline float tau(float v) {
+  return kFast ? activations::fast_tanh(v) : std::tanh(v);
+}
+
+template <bool kFast>
+inline float sigma(float v) {
+  return kFast ? activations::fast_sigmoid(v) : activations::standard_sigmoid(v);
+}
+
+// c = i * g + f * c, then h = o * tau(c), gates taken from z (i, f, g, o).
+// Unit j's new h depends only on its own c, so one pass per unit gives the
+// same values as updating all of c first, with independent chains per unit.
+constexpr int kDynamic = -1;
+
+template <bool kFast, int HFixed>
+void update_cell(const float* __restrict z, float* __restrict c, float* __restrict h, int hidden) {
+  const int H = HFixed == kDynamic ? hidden : HFixed;
+#pragma GCC unroll 4
+  for (int j = 0; j < H; ++j) {
+    const float input_term = sigma<kFast>(z[j]) * tau<kFast>(z[2 * H + j]);
+    const float forget_term = sigma<kFast>(z[H + j]) * c[j];
+    const float cell = input_term + forget_term;
+    c[j] = cell;
+    h[j] = sigma<kFast>(z[3 * H + j]) * tau<kFast>(cell);
+  }
+}
+
+}  // namespace
 
 void LSTMLayer::process(const Eigen::Ref<const Eigen::VectorXf>& x) {
   const int inputs = input_size();
@@ -32,15 +91,10 @@ void LSTMLayer::process(const Eigen::Ref<const Eigen::VectorXf>& x) {
     step_fixed<12, 12>(x.data());
   else
     step_generic(x.data());
-
-  if (activations::fast_tanh_enabled.load(std::memory_order_relaxed))
-    update_state<true>(hidden);
-  else
-    update_state<false>(hidden);
 }
 
 // z = W * xh, then + b, with the shapes known at compile time. The product
-// accumulates column by column so every lane of z is a vector operation.
+// accumulates column by column in a local so it stays in registers.
 template <int I, int H>
 void LSTMLayer::step_fixed(const float* x) {
   constexpr int kRows = 4 * H;
@@ -52,32 +106,37 @@ void LSTMLayer::step_fixed(const float* x) {
   Eigen::Map<const Column, Eigen::Aligned16> b(mB.data());
 
   for (int i = 0; i < I; ++i) xh(i) = x[i];
-  z.noalias() = w.col(0) * xh(0);
-  for (int j = 1; j < kCols; ++j) z.noalias() += w.col(j) * xh(j);
-  z += b;
+  // Hidden columns first: they depend only on this layer's previous step, so
+  // in a stack they can run while the layer below is still finishing.
+  Column acc = w.col(I) * xh(I);
+  for (int j = I + 1; j < kCols; ++j) acc += w.col(j) * xh(j);
+  const int varying = I - mSteadyInputs;
+  for (int j = 0; j < varying; ++j) acc += w.col(j) * xh(j);
+  if (mSteadyInputs > 0) acc += Eigen::Map<const Column, Eigen::Aligned16>(steady_product(x));
+  z = acc + b;
+
+  float* h = mXH.data() + I;
+  if (activations::fast_tanh_enabled.load(std::memory_order_relaxed))
+    update_cell<true, H>(mZ.data(), mC.data(), h, H);
+  else
+    update_cell<false, H>(mZ.data(), mC.data(), h, H);
 }
 
 void LSTMLayer::step_generic(const float* x) {
   const int inputs = input_size();
+  const int hidden = hidden_size();
   for (int i = 0; i < inputs; ++i) mXH(i) = x[i];
-  mZ.noalias() = mW * mXH;
+  const int varying = inputs - mSteadyInputs;
+  mZ.noalias() = mW.rightCols(hidden) * mXH.tail(hidden);
+  if (varying > 0) mZ.noalias() += mW.leftCols(varying) * mXH.head(varying);
+  if (mSteadyInputs > 0) mZ += Eigen::Map<const Eigen::VectorXf>(steady_product(x), mZ.size());
   mZ += mB;
-}
 
-template <bool kFast>
-void LSTMLayer::update_state(int hidden) {
-  auto tau = [](float v) { return kFast ? activations::fast_tanh(v) : std::tanh(v); };
-  auto sigma = [](float v) { return kFast ? activations::fast_sigmoid(v) : activations::standard_sigmoid(v); };
-
-  float* z = mZ.data();
-  float* c = mC.data();
-  float* h = mXH.data() + input_size();
-  for (int j = 0; j < hidden; ++j) {
-    const float input_term = sigma(z[j]) * tau(z[2 * hidden + j]);
-    const float forget_term = sigma(z[hidden + j]) * c[j];
-    c[j] = input_term + forget_term;
-  }
-  for (int j = 0; j < hidden; ++j) h[j] = sigma(z[3 * hidden + j]) * tau(c[j]);
+  float* h = mXH.data() + inputs;
+  if (activations::fast_tanh_enabled.load(std::memory_order_relaxed))
+    update_cell<true, kDynamic>(mZ.data(), mC.data(), h, hidden);
+  else
+    update_cell<false, kDynamic>(mZ.data(), mC.data(), h, hidden);
 }
 
 }  // namespace kel

@@ -19,6 +19,11 @@ class LSTMLayer {
   // One step on the first I entries of x.
   void process(const Eigen::Ref<const Eigen::VectorXf>& x);
 
+  // The last `count` inputs change rarely (conditioning values, say): their
+  // share of the product is kept and recomputed only when one of them
+  // changes. The result does not depend on when it was recomputed.
+  void SetSteadyInputs(int count);
+
   // Copy of the hidden state (allocates).
   Eigen::VectorXf GetHiddenState() const;
 
@@ -35,14 +40,18 @@ class LSTMLayer {
   template <int I, int H>
   void step_fixed(const float* x);
   void step_generic(const float* x);
-  template <bool kFast>
-  void update_state(int hidden);
+  const float* steady_product(const float* x);
 
   Eigen::MatrixXf mW;   // 4H x (I + H)
   Eigen::VectorXf mB;   // 4H
   Eigen::VectorXf mXH;  // input, then hidden state
   Eigen::VectorXf mZ;   // gate pre-activations of the last step
   Eigen::VectorXf mC;   // cell state
+
+  int mSteadyInputs = 0;
+  bool mSteadyValid = false;
+  Eigen::VectorXf mSteadyValues;   // the steady inputs the product was made from
+  Eigen::VectorXf mSteadyProduct;  // their columns of W times them (4H)
 };
 
 }  // namespace kel

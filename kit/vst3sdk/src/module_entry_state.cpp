@@ -4,7 +4,7 @@ namespace vst3kit {
 
 bool ModuleEntryState::enter (void* handle, Hook init)
 {
-	std::lock_guard<std::mutex> hold (mutex);
+	std::lock_guard<std::recursive_mutex> hold (mutex);
 	if (entries == 0)
 	{
 		kept = handle;
@@ -20,7 +20,7 @@ bool ModuleEntryState::enter (void* handle, Hook init)
 
 bool ModuleEntryState::exit (Hook deinit)
 {
-	std::lock_guard<std::mutex> hold (mutex);
+	std::lock_guard<std::recursive_mutex> hold (mutex);
 	if (entries <= 0)
 		return false;
 	if (--entries == 0)
@@ -34,13 +34,13 @@ bool ModuleEntryState::exit (Hook deinit)
 
 int ModuleEntryState::count () const
 {
-	std::lock_guard<std::mutex> hold (mutex);
+	std::lock_guard<std::recursive_mutex> hold (mutex);
 	return entries;
 }
 
 void* ModuleEntryState::handle () const
 {
-	std::lock_guard<std::mutex> hold (mutex);
+	std::lock_guard<std::recursive_mutex> hold (mutex);
 	return kept;
 }
 

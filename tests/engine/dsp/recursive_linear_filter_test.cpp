@@ -141,7 +141,9 @@ TEST(HighPass, BlockLengthChangesContinueTheState) {
     std::vector<double> block(x.begin() + pos, x.begin() + pos + n);
     double* in[1] = {block.data()};
     double** out = split.Process(in, 1, n);
-    if (pointers != nullptr) EXPECT_EQ(out, pointers);  // same pointer array
+    if (pointers != nullptr) {
+      EXPECT_EQ(out, pointers);  // same pointer array
+    }
     pointers = out;
     got.insert(got.end(), out[0], out[0] + n);
     pos += n;

@@ -161,6 +161,47 @@ TEST(LSTMLayer, MatchesScalarCellForAllShapesAndBothSwitchStates) {
   }
 }
 
+// Inputs marked steady keep their product between steps; it must follow
+// every change of them and not depend on when it was last made.
+TEST(LSTMLayer, SteadyInputsFollowChangesAndMatchTheFullProduct) {
+  for (const auto& shape : {std::pair{13, 12}, std::pair{5, 3}}) {
+    const auto [I, H] = shape;
+    for (bool fast : {false, true}) {
+      SwitchGuard guard(fast);
+      const std::vector<float> w = random_values(weight_count(I, H), 21);
+      auto p1 = w.cbegin(), p2 = w.cbegin();
+      kel::LSTMLayer steady(I, H, p1), plain(I, H, p2);
+      steady.SetSteadyInputs(4);
+      ReferenceCell ref(I, H, w);
+      std::mt19937 rng(3);
+      std::uniform_real_distribution<float> d(-1.0f, 1.0f);
+      std::vector<float> x(I);
+      for (int step = 0; step < 300; ++step) {
+        for (int i = 0; i < I - 4; ++i) x[i] = d(rng);
+        if (step % 37 == 0 || (step > 200 && step < 210))  // the steady tail moves now and then
+          for (int i = I - 4; i < I; ++i) x[i] = d(rng);
+        if (step == 150) {  // a copy re-armed mid-run must continue bit for bit
+          kel::LSTMLayer rearmed(steady);
+          rearmed.SetSteadyInputs(4);
+          kel::LSTMLayer kept(steady);
+          const auto view = Eigen::Map<const Eigen::VectorXf>(x.data(), I);
+          rearmed.process(view);
+          kept.process(view);
+          ASSERT_EQ(rearmed.GetHiddenState(), kept.GetHiddenState());
+        }
+        const auto view = Eigen::Map<const Eigen::VectorXf>(x.data(), I);
+        steady.process(view);
+        plain.process(view);
+        ref.step(x, fast);
+        for (int j = 0; j < H; ++j) {
+          ASSERT_NEAR(steady.GetHiddenState()(j), ref.h[j], 1e-5f) << "step " << step;
+          ASSERT_NEAR(steady.GetHiddenState()(j), plain.GetHiddenState()(j), 1e-5f) << "step " << step;
+        }
+      }
+    }
+  }
+}
+
 TEST(LSTMLayer, GetHiddenStateIsAnIndependentCopy) {
   const std::vector<float> w = random_values(weight_count(2, 2), 3);
   auto pos = w.cbegin();

@@ -12,10 +12,14 @@ namespace {
 int initCalls = 0;
 int deinitCalls = 0;
 bool initSucceeds = true;
+// The state whose handle the init hook looks at, and what it saw.
+vst3kit::ModuleEntryState* watched = nullptr;
+void* handleSeenByInit = nullptr;
 
 bool countInit ()
 {
 	++initCalls;
+	handleSeenByInit = watched ? watched->handle () : nullptr;
 	return initSucceeds;
 }
 
@@ -30,6 +34,8 @@ void resetCounts ()
 	initCalls = 0;
 	deinitCalls = 0;
 	initSucceeds = true;
+	watched = nullptr;
+	handleSeenByInit = nullptr;
 }
 
 int handleA = 0;
@@ -97,6 +103,16 @@ TEST (ModuleEntryState, TheFirstEntryKeepsTheHandleUntilTheLastExit)
 	EXPECT_EQ (state.handle (), &handleB);
 }
 
+TEST (ModuleEntryState, TheInitHookAlreadySeesTheKeptHandle)
+{
+	resetCounts ();
+	vst3kit::ModuleEntryState state;
+	watched = &state;
+	ASSERT_TRUE (state.enter (&handleB, &countInit));
+	EXPECT_EQ (handleSeenByInit, &handleB);
+	watched = nullptr;
+}
+
 TEST (ModuleEntryState, AFailedInitialisationUndoesTheEntry)
 {
 	resetCounts ();
@@ -136,8 +152,10 @@ namespace {
 TEST (LinuxModuleEntry, KeepsTheHandleAndBalancesExits)
 {
 	resetCounts ();
+	watched = &vst3kit::moduleEntryState ();
 	ASSERT_EQ (vst3kit::moduleEntryState ().count (), 0);
 	EXPECT_TRUE (ModuleEntry (&handleA));
+	EXPECT_EQ (handleSeenByInit, &handleA);
 	EXPECT_TRUE (ModuleEntry (&handleB));
 	EXPECT_EQ (vst3kit::moduleHandle (), &handleA);
 	EXPECT_EQ (initCalls, 1);
@@ -150,6 +168,7 @@ TEST (LinuxModuleEntry, KeepsTheHandleAndBalancesExits)
 	EXPECT_EQ (vst3kit::moduleHandle (), nullptr);
 	EXPECT_FALSE (ModuleExit ());
 	EXPECT_EQ (deinitCalls, 1);
+	watched = nullptr;
 }
 
 } // namespace
@@ -162,6 +181,7 @@ namespace {
 TEST (WindowsModuleEntry, ExitDllCalledMoreOftenThanInitDllAnswersFalse)
 {
 	resetCounts ();
+	watched = &vst3kit::moduleEntryState ();
 	ASSERT_EQ (vst3kit::moduleEntryState ().count (), 0);
 	EXPECT_TRUE (InitDll ());
 	EXPECT_TRUE (InitDll ());
@@ -170,6 +190,7 @@ TEST (WindowsModuleEntry, ExitDllCalledMoreOftenThanInitDllAnswersFalse)
 	EXPECT_TRUE (ExitDll ());
 	EXPECT_EQ (deinitCalls, 1);
 	EXPECT_FALSE (ExitDll ());
+	watched = nullptr;
 }
 
 } // namespace

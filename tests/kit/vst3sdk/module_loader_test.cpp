@@ -1,6 +1,8 @@
 // Loads a module built with vst3sdk_configure_module the way a host does and
 // talks to it only through its exports and the VST3 interfaces.
 
+#include "public.sdk/source/vst/hosting/hostclasses.h"
+
 #include "pluginterfaces/base/ipluginbase.h"
 #include "pluginterfaces/vst/ivstaudioprocessor.h"
 #include "pluginterfaces/vst/ivstcomponent.h"
@@ -139,7 +141,9 @@ TEST_F (ModuleLoaderTest, CreatesAnEffectBetweenEntryAndExit)
 	void* obj = nullptr;
 	ASSERT_EQ (f->createInstance (info.cid, Vst::IComponent::iid, &obj), kResultOk);
 	auto* component = static_cast<Vst::IComponent*> (obj);
-	EXPECT_EQ (component->initialize (nullptr), kResultOk);
+	Vst::HostApplication host;  // not reference counted: lives on the stack
+	EXPECT_EQ (component->initialize (&host), kResultOk);
+	EXPECT_EQ (component->initialize (&host), kResultOk);  // as some hosts do
 	EXPECT_EQ (component->getBusCount (Vst::kAudio, Vst::kOutput), 1);
 	void* controller = nullptr;
 	EXPECT_EQ (component->queryInterface (Vst::IEditController::iid, &controller), kResultOk);

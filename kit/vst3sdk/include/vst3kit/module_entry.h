@@ -27,7 +27,7 @@ public:
 	using Hook = bool (*) ();
 
 	// Counts an entry. The entry that takes the count from zero keeps
-	// `handle` and runs `init`; when `init` answers false the entry is undone
+	// `handle` and then runs `init` (which already sees the handle); when `init` answers false the entry is undone
 	// and false answered.
 	bool enter (void* handle, Hook init);
 
@@ -39,7 +39,8 @@ public:
 	void* handle () const;
 
 private:
-	mutable std::mutex mutex;
+	// Re-entrant: the hooks may ask for the handle or count.
+	mutable std::recursive_mutex mutex;
 	int entries = 0;
 	void* kept = nullptr;
 };

@@ -1,0 +1,55 @@
+#include <random>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+
+#include "kel/lstm_layer.h"
+#include "model/my_model.h"
+
+namespace {
+
+constexpr int kBlock = 512;
+constexpr double kRate = 48000.0;
+
+std::vector<double> guitar_level_noise(std::size_t n) {
+  std::mt19937 rng(1);
+  std::uniform_real_distribution<double> d(-0.3, 0.3);
+  std::vector<double> v(n);
+  for (auto& x : v) x = d(rng);
+  return v;
+}
+
+// MyModel::process on 512-sample blocks. rt_factor is audio seconds
+// processed per second of one core at 48 kHz.
+void BM_MyModelProcess(benchmark::State& state) {
+  MyModel model = BuildMyModel();
+  model.Reset(kRate, kBlock);
+  std::vector<double> in = guitar_level_noise(kBlock), out(kBlock);
+  for (auto _ : state) {
+    model.process(in.data(), out.data(), kBlock);
+    model.finalize_(kBlock);
+    benchmark::DoNotOptimize(out.data());
+    benchmark::ClobberMemory();
+  }
+  const double samples = static_cast<double>(state.iterations()) * kBlock;
+  state.SetItemsProcessed(static_cast<int64_t>(samples));
+  state.counters["samples_per_s"] = benchmark::Counter(samples, benchmark::Counter::kIsRate);
+  state.counters["rt_factor"] = benchmark::Counter(samples / kRate, benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_MyModelProcess)->Unit(benchmark::kMicrosecond);
+
+// One recurrent step of each network shape, for profiling the cell.
+void BM_LSTMStep(benchmark::State& state) {
+  const int inputs = static_cast<int>(state.range(0));
+  std::vector<float> w(static_cast<std::size_t>(4 * 12 * (inputs + 12) + 72), 0.01f);
+  auto pos = std::vector<float>::const_iterator(w.begin());
+  kel::LSTMLayer layer(inputs, 12, pos);
+  Eigen::VectorXf x = Eigen::VectorXf::Constant(inputs, 0.1f);
+  for (auto _ : state) {
+    layer.process(x);
+    benchmark::DoNotOptimize(layer.hidden_state().data());
+  }
+}
+BENCHMARK(BM_LSTMStep)->Arg(13)->Arg(12);
+
+}  // namespace

@@ -1,0 +1,164 @@
+#include "model/my_model.h"
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+#include <string>
+
+#include "kel/activations.h"
+#include "model/my_model_weights.h"
+
+MyModel::MyModel(const std::vector<float>& weights, double sampleRate)
+    : kel::DSP(sampleRate), mWeights(checked(weights)) {
+  mHead = kel::Conv1DLayer();
+  mHiddenHistory.mRows = mHiddenSize;
+  mHiddenHistory.mLookback = mKernelSize;
+  mHiddenHistory.mMaxBlock = 2048;
+  mHiddenHistory.ResizeHistory(2048);
+
+  mFadeCounter = 0;
+  mFadeLength = 8192;
+
+  mInputVector = Eigen::VectorXf::Zero(mHistorySize + mNumParams + 1);
+  mInputHistory = Eigen::VectorXf::Zero(mHistorySize);
+  mCurrentParams.resize(mNumParams);
+  mTargetParams = AtomicFloatArray(static_cast<std::size_t>(mNumParams));
+
+  const float defaults[] = {0.0f, 0.0f, 0.033333335f, 0.5f};
+  for (int j = 0; j < mNumParams; ++j) {
+    mTargetParams[j] = defaults[j];
+    mCurrentParams(j) = mTargetParams.load(j);
+  }
+
+  Reset(sampleRate, 2048);
+}
+
+MyModel::~MyModel() = default;
+
+int MyModel::RequiredWeightCount() const {
+  int count = 0;
+  for (int l = 0; l < mNumLayers; ++l) {
+    const int inputs = l == 0 ? mHistorySize + mInputSize : mHiddenSize;
+    count += 4 * mHiddenSize * (inputs + mHiddenSize) + 6 * mHiddenSize;
+  }
+  return count + mKernelSize * mHiddenSize + 1;  // head taps (1 output) and bias
+}
+
+// Runs in the member initialiser, before anything copies or reads the table.
+const std::vector<float>& MyModel::checked(const std::vector<float>& weights) const {
+  const auto required = static_cast<std::size_t>(RequiredWeightCount());
+  if (weights.size() < required)
+    throw std::invalid_argument("MyModel needs " + std::to_string(required) + " weights, got " +
+                                std::to_string(weights.size()));
+  return weights;
+}
+
+void MyModel::Reset(double sampleRate, int maxBlock) {
+  const int32_t max_block = std::max(maxBlock, 1);
+  mHiddenHistory.ResizeHistory(max_block);
+  mHeadOutput.resize(1, max_block);
+  mSmoothingCoeff = static_cast<float>(4.8 / sampleRate);
+
+  double output = 0.0;
+  mSettlingPasses = 0;
+  do {
+    LoadWeights();
+    for (int i = 0; i < kSettlingSamples; ++i) {
+      double input = 0.0;
+      process(&input, &output, 1);
+    }
+    ++mSettlingPasses;
+  } while (std::isnan(output) && mSettlingPasses < kMaxSettlingPasses);
+
+  mFadeCounter = 0;
+}
+
+void MyModel::LoadWeights() {
+  mLayers.clear();
+  mLayers.reserve(static_cast<std::size_t>(mNumLayers));
+  auto position = std::vector<float>::const_iterator(mWeights.begin());
+  for (int l = 0; l < mNumLayers; ++l) {
+    const int inputs = l == 0 ? mHistorySize + mInputSize : mHiddenSize;
+    mLayers.emplace_back(inputs, mHiddenSize, position);
+  }
+  if (!mLayers.empty()) mLayers[0].SetSteadyInputs(mNumParams);  // the conditioning values
+  mHead.SetSize(mHiddenSize, 1, mKernelSize, true, 1);
+  mHead.SetParams(position);
+}
+
+void MyModel::process(double* input, double* output, int num_frames) {
+  const int max_block = mHiddenHistory.mMaxBlock;
+  while (num_frames > max_block) {
+    process_block(input, output, max_block);
+    input += max_block;
+    output += max_block;
+    num_frames -= max_block;
+  }
+  if (num_frames > 0) process_block(input, output, num_frames);
+}
+
+float MyModel::fade_weight() const {
+  const float w = static_cast<float>(mFadeCounter) / static_cast<float>(mFadeLength);
+  return std::clamp(w, 0.0f, 1.0f);
+}
+
+void MyModel::smooth_params() {
+  for (int j = 0; j < mNumParams; ++j) {
+    const float d = mTargetParams.load(j) - mCurrentParams(j);
+    if (std::fabs(static_cast<double>(d)) > 1e-5) mCurrentParams(j) = mCurrentParams(j) + d * mSmoothingCoeff;
+  }
+}
+
+// Every input is read before the first output is written, so input and
+// output may share a buffer.
+void MyModel::process_block(const double* input, double* output, int n) {
+  for (int i = 0; i < n; ++i) {
+    smooth_params();
+    ProcessSample(static_cast<float>(input[i]), i);
+  }
+
+  HiddenStateHistory& history = mHiddenHistory;
+  mHead.process(history.mStates, mHeadOutput, history.mWriteCol, n, 0);
+
+  for (int i = 0; i < n; ++i) {
+    double y = static_cast<double>(mHeadOutput(0, i));
+    if (mFadeCounter < mFadeLength) {
+      y = y * static_cast<double>(fade_weight());
+      ++mFadeCounter;
+    }
+    output[i] = y;
+  }
+
+  history.mWriteCol += n;
+  if (history.mWriteCol + history.mMaxBlock >= history.mStates.cols()) {
+    const int32_t lookback = history.mLookback;
+    history.mStates.leftCols(lookback) = history.mStates.middleCols(history.mWriteCol - lookback, lookback);
+    history.mWriteCol = lookback;
+  }
+}
+
+void MyModel::ProcessSample(float x, int32_t position) {
+  if (mFadeCounter < mFadeLength) x = x * fade_weight();
+
+  float* input_vector = mInputVector.data();
+  const float* history = mInputHistory.data();
+  for (int32_t k = 0; k < mHistorySize; ++k) input_vector[k] = history[k];
+  input_vector[mHistorySize] = x;
+  for (int32_t k = 0; k < mNumParams; ++k) input_vector[mHistorySize + 1 + k] = mCurrentParams(k);
+
+  mLayers[0].process(mInputVector);
+  for (std::size_t l = 1; l < mLayers.size(); ++l) mLayers[l].process(mLayers[l - 1].hidden_state());
+
+  const float* hidden = mLayers.back().hidden_state().data();
+  float* column = mHiddenHistory.mStates.col(mHiddenHistory.mWriteCol + position).data();
+  for (int32_t r = 0; r < mHiddenSize; ++r) column[r] = hidden[r];
+  float* next_history = mInputHistory.data();
+  for (int32_t k = 0; k < mHistorySize; ++k) next_history[k] = input_vector[k + 1];
+}
+
+MyModel BuildMyModel() {
+  kel::activations::EnableFastTanh();
+  std::vector<float> weights(kMyModelWeights.begin(), kMyModelWeights.end());
+  MyModel model(weights, 48000.0);
+  return model;
+}

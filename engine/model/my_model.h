@@ -1,0 +1,89 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include <Eigen/Dense>
+
+#include "kel/conv1d_layer.h"
+#include "kel/dsp.h"
+#include "kel/lstm_layer.h"
+#include "model/atomic_float_array.h"
+#include "model/hidden_state_history.h"
+
+// The overdrive network at 48 kHz: 8 past input samples, the current one and
+// four smoothed conditioning values (tight, clipping, drive, tone) feed two
+// LSTM layers of 12; a 4-tap head over the last layer's hidden states makes
+// the output. Every reset settles it on silence and restarts a fade-in.
+class MyModel : public kel::DSP {
+ public:
+  // Settling passes before a reset gives up on a table that keeps giving NaN.
+  static constexpr int kMaxSettlingPasses = 4;
+  static constexpr int kSettlingSamples = 24000;
+
+  // Throws std::invalid_argument when `weights` holds fewer values than the
+  // network reads; surplus values are ignored.
+  MyModel(const std::vector<float>& weights, double sampleRate);
+  MyModel(const MyModel& other) = default;
+  MyModel(MyModel&& other) = default;
+  MyModel& operator=(const MyModel& other) = default;
+  MyModel& operator=(MyModel&& other) = default;
+  ~MyModel() override;
+
+  // Blocks longer than the last reset's maximum are run in pieces.
+  void process(double* input, double* output, int num_frames) override;
+
+  // Clears the history, rebuilds the layers, settles on silence and restarts
+  // the fade-in. A maximum block below 1 is taken as 1.
+  void Reset(double sampleRate, int maxBlock);
+  void LoadWeights();
+  void ProcessSample(float x, int32_t position);
+
+  // Number of weights this shape reads (2,545).
+  int RequiredWeightCount() const;
+
+  // Read access for owners and tests.
+  const Eigen::VectorXf& current_params() const { return mCurrentParams; }
+  const HiddenStateHistory& hidden_history() const { return mHiddenHistory; }
+  const std::vector<kel::LSTMLayer>& layers() const { return mLayers; }
+  int32_t fade_counter() const { return mFadeCounter; }
+  int32_t fade_length() const { return mFadeLength; }
+  float smoothing_coeff() const { return mSmoothingCoeff; }
+  int max_block() const { return mHiddenHistory.mMaxBlock; }
+  int settling_passes() const { return mSettlingPasses; }
+
+ private:
+  void process_block(const double* input, double* output, int num_frames);
+  void smooth_params();
+  float fade_weight() const;
+  const std::vector<float>& checked(const std::vector<float>& weights) const;
+
+  int32_t mInputSize = 5;
+  int32_t mHistorySize = 8;
+  int32_t mNumParams = 4;
+  int32_t mNumLayers = 2;
+  int32_t mHiddenSize = 12;
+  int32_t mKernelSize = 4;
+  std::vector<kel::LSTMLayer> mLayers;
+  kel::Conv1DLayer mHead;
+  std::vector<float> mWeights;
+  Eigen::VectorXf mCurrentParams;
+
+ public:
+  // Conditioning targets (tight, clipping, drive, tone); any thread may store
+  // one with `mTargetParams[k] = v`; the audio side loads them relaxed.
+  AtomicFloatArray mTargetParams;
+
+ private:
+  float mSmoothingCoeff = 0.0f;
+  Eigen::VectorXf mInputVector;
+  Eigen::VectorXf mInputHistory;
+  HiddenStateHistory mHiddenHistory;
+  Eigen::MatrixXf mHeadOutput;
+  int32_t mFadeCounter = 0;
+  int32_t mFadeLength = 8192;
+  int mSettlingPasses = 0;
+};
+
+// The built-in trained network at 48 kHz, with the fast tanh switched on.
+MyModel BuildMyModel();
