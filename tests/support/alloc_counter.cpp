@@ -5,6 +5,10 @@
 #ifdef _WIN32
 #include <malloc.h>
 #endif
+#ifdef __MINGW32__
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+#endif
 
 // Under a sanitizer its runtime owns malloc and operator new: count through
 // the runtime's hooks instead of replacing them.
@@ -36,9 +40,15 @@ void onFree(const volatile void* p) {
 }
 const int kHooksInstalled = __sanitizer_install_malloc_and_free_hooks(onMalloc, onFree);
 #else
+// With glibc, and with mingw's linker wrapping, the C allocator itself is
+// counted (below); elsewhere operator new/delete count.
+#if defined(__GLIBC__) || defined(__MINGW32__)
+#define ALLOC_COUNTER_COUNTS_MALLOC 1
+#endif
+
 void* allocate(std::size_t size, std::size_t alignment) {
-#ifndef __GLIBC__
-  if (tArmed) ++tAllocations;  // with glibc the malloc hooks below count
+#ifndef ALLOC_COUNTER_COUNTS_MALLOC
+  if (tArmed) ++tAllocations;
 #endif
   if (size == 0) size = 1;
   void* p = nullptr;
@@ -47,6 +57,7 @@ void* allocate(std::size_t size, std::size_t alignment) {
   } else {
     std::size_t rounded = (size + alignment - 1) / alignment * alignment;
 #ifdef _WIN32
+    if (tArmed) ++tAllocations;  // _aligned_malloc is not wrapped
     p = _aligned_malloc(rounded, alignment);  // Windows has no aligned_alloc
 #else
     p = std::aligned_alloc(alignment, rounded);
@@ -57,7 +68,7 @@ void* allocate(std::size_t size, std::size_t alignment) {
 
 void release(void* p) {
   if (p == nullptr) return;
-#ifndef __GLIBC__
+#ifndef ALLOC_COUNTER_COUNTS_MALLOC
   if (tArmed) ++tDeallocations;
 #endif
   std::free(p);
@@ -76,15 +87,45 @@ void release_aligned(void* p) {
 
 } // namespace
 
+#if defined(__MINGW32__) && !defined(ALLOC_COUNTER_SANITIZER_HOOKS)
+namespace {
+// mingw emulates thread_local with storage it allocates on a thread's first
+// use, so the malloc wrappers below learn whether this thread is armed from a
+// native TLS slot; once armed, the thread's counters already exist.
+DWORD gArmedSlot = TLS_OUT_OF_INDEXES;
+const bool kSlotReady = (gArmedSlot = TlsAlloc()) != TLS_OUT_OF_INDEXES;
+
+void setArmedHere(bool armed) {
+  if (kSlotReady) TlsSetValue(gArmedSlot, armed ? &gArmedSlot : nullptr);
+}
+
+bool armedHere() {
+  if (gArmedSlot == TLS_OUT_OF_INDEXES) return false;
+  const DWORD lastError = GetLastError();  // TlsGetValue clears it
+  const bool armed = TlsGetValue(gArmedSlot) != nullptr;
+  SetLastError(lastError);
+  return armed;
+}
+} // namespace
+#endif
+
 namespace test_support {
 
 AllocationScope::AllocationScope() {
   tAllocations = 0;
   tDeallocations = 0;
   tArmed = true;
+#if defined(__MINGW32__) && !defined(ALLOC_COUNTER_SANITIZER_HOOKS)
+  setArmedHere(true);
+#endif
 }
 
-AllocationScope::~AllocationScope() { tArmed = false; }
+AllocationScope::~AllocationScope() {
+  tArmed = false;
+#if defined(__MINGW32__) && !defined(ALLOC_COUNTER_SANITIZER_HOOKS)
+  setArmedHere(false);
+#endif
+}
 
 std::size_t AllocationScope::allocations() const { return tAllocations; }
 std::size_t AllocationScope::deallocations() const { return tDeallocations; }
@@ -159,6 +200,34 @@ int posix_memalign(void** out, std::size_t alignment, std::size_t size) {
 void free(void* p) {
   if (p != nullptr && tArmed) ++tDeallocations;
   __libc_free(p);
+}
+}
+#endif
+
+#if defined(__MINGW32__) && !defined(ALLOC_COUNTER_SANITIZER_HOOKS)
+// Windows has no interposition: the link wraps these (-Wl,--wrap, see
+// CMakeLists.txt), so libraries that call malloc directly are counted too.
+extern "C" {
+void* __real_malloc(std::size_t);
+void* __real_calloc(std::size_t, std::size_t);
+void* __real_realloc(void*, std::size_t);
+void __real_free(void*);
+
+void* __wrap_malloc(std::size_t size) {
+  if (armedHere()) ++tAllocations;
+  return __real_malloc(size);
+}
+void* __wrap_calloc(std::size_t n, std::size_t size) {
+  if (armedHere()) ++tAllocations;
+  return __real_calloc(n, size);
+}
+void* __wrap_realloc(void* p, std::size_t size) {
+  if (armedHere()) ++tAllocations;
+  return __real_realloc(p, size);
+}
+void __wrap_free(void* p) {
+  if (p != nullptr && armedHere()) ++tDeallocations;
+  __real_free(p);
 }
 }
 #endif

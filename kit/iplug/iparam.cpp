@@ -1,0 +1,189 @@
+#include "iparam.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+namespace iplug {
+namespace {
+
+// Decimals needed to show multiples of `step` exactly (at most 6).
+int PrecisionForStep(double step) {
+  if (!(step > 0.0)) return 0;
+  for (int d = 0; d < 6; ++d) {
+    const double scaled = step * std::pow(10.0, d);
+    if (std::fabs(scaled - std::round(scaled)) < 1e-6) return d;
+  }
+  return 6;
+}
+
+const char* OrEmpty(const char* text) { return text ? text : ""; }
+
+}  // namespace
+
+double IParam::ShapeLinear::NormalizedToValue(double normalized, const IParam& param) const {
+  return param.GetMin() + normalized * param.GetRange();
+}
+
+double IParam::ShapeLinear::ValueToNormalized(double value, const IParam& param) const {
+  const double range = param.GetRange();
+  return range != 0.0 ? (value - param.GetMin()) / range : 0.0;
+}
+
+double IParam::ShapePowCurve::NormalizedToValue(double normalized, const IParam& param) const {
+  return param.GetMin() + std::pow(normalized, mExponent) * param.GetRange();
+}
+
+double IParam::ShapePowCurve::ValueToNormalized(double value, const IParam& param) const {
+  const double range = param.GetRange();
+  if (range == 0.0) return 0.0;
+  return std::pow((value - param.GetMin()) / range, 1.0 / mExponent);
+}
+
+IParam::IParam() : mShape(std::make_unique<ShapeLinear>()) {}
+
+void IParam::InitCommon(EParamType type, const char* name, double defaultVal, double minVal, double maxVal,
+                        double step, const char* label, int flags, const char* group, const Shape& shape,
+                        EParamUnit unit) {
+  mType = type;
+  mName = OrEmpty(name);
+  mLabel = OrEmpty(label);
+  mGroup = OrEmpty(group);
+  mFlags = flags;
+  mMin = minVal < maxVal ? minVal : maxVal;
+  mMax = minVal < maxVal ? maxVal : minVal;
+  mStep = step > 0.0 ? step : 1.0;
+  mUnit = unit;
+  mShape = shape.Clone();
+  mDisplayPrecision = (type == kTypeDouble) ? PrecisionForStep(mStep) : 0;
+  mDisplayTexts.clear();
+  mDefault = Constrain(defaultVal);
+  mValue.store(mDefault, std::memory_order_relaxed);
+}
+
+void IParam::InitBool(const char* name, bool defaultValue, const char* label, int flags, const char* group,
+                      const char* offText, const char* onText) {
+  InitCommon(kTypeBool, name, defaultValue ? 1.0 : 0.0, 0.0, 1.0, 1.0, label, flags | kFlagStepped, group,
+             ShapeLinear(), kUnitCustom);
+  SetDisplayText(0.0, offText);
+  SetDisplayText(1.0, onText);
+}
+
+void IParam::InitEnum(const char* name, int defaultValue, const std::vector<const char*>& texts, int flags,
+                      const char* group) {
+  const double maxVal = texts.empty() ? 0.0 : static_cast<double>(texts.size() - 1);
+  InitCommon(kTypeEnum, name, defaultValue, 0.0, maxVal, 1.0, "", flags | kFlagStepped, group, ShapeLinear(),
+             kUnitCustom);
+  for (std::size_t i = 0; i < texts.size(); ++i) SetDisplayText(static_cast<double>(i), texts[i]);
+}
+
+void IParam::InitInt(const char* name, int defaultValue, int minVal, int maxVal, const char* label, int flags,
+                     const char* group) {
+  InitCommon(kTypeInt, name, defaultValue, minVal, maxVal, 1.0, label, flags | kFlagStepped, group,
+             ShapeLinear(), kUnitCustom);
+}
+
+void IParam::InitDouble(const char* name, double defaultVal, double minVal, double maxVal, double step,
+                        const char* label, int flags, const char* group, const Shape& shape, EParamUnit unit) {
+  InitCommon(kTypeDouble, name, defaultVal, minVal, maxVal, step, label, flags, group, shape, unit);
+}
+
+void IParam::InitGain(const char* name, double defaultValue, double minVal, double maxVal, double step, int flags,
+                      const char* group) {
+  InitDouble(name, defaultValue, minVal, maxVal, step, "dB", flags, group, ShapeLinear(), kUnitDB);
+}
+
+double IParam::Constrain(double value) const {
+  if (GetStepped()) value = std::round(value / mStep) * mStep;
+  if (value < mMin) return mMin;
+  if (value > mMax) return mMax;
+  return value;
+}
+
+double IParam::ToNormalized(double value) const {
+  const double n = mShape->ValueToNormalized(Constrain(value), *this);
+  if (n < 0.0) return 0.0;
+  if (n > 1.0) return 1.0;
+  return n;
+}
+
+double IParam::FromNormalized(double normalized) const {
+  if (normalized < 0.0) normalized = 0.0;
+  if (normalized > 1.0) normalized = 1.0;
+  return Constrain(mShape->NormalizedToValue(normalized, *this));
+}
+
+void IParam::SetDisplayText(double value, const char* text) {
+  for (DisplayText& entry : mDisplayTexts) {
+    if (entry.value == value) {
+      entry.text = OrEmpty(text);
+      return;
+    }
+  }
+  mDisplayTexts.push_back({value, OrEmpty(text)});
+}
+
+const char* IParam::GetDisplayText(double value) const {
+  for (const DisplayText& entry : mDisplayTexts) {
+    if (entry.value == value) return entry.text.c_str();
+  }
+  return nullptr;
+}
+
+bool IParam::MapDisplayText(const char* text, double* value) const {
+  if (!text) return false;
+  for (const DisplayText& entry : mDisplayTexts) {
+    if (entry.text == text) {
+      *value = entry.value;
+      return true;
+    }
+  }
+  return false;
+}
+
+void IParam::GetDisplay(WDL_String& display, bool withDisplayText) const {
+  GetDisplay(Value(), false, display, withDisplayText);
+}
+
+void IParam::GetDisplay(double value, bool normalized, WDL_String& display, bool withDisplayText) const {
+  if (normalized) value = FromNormalized(value);
+  if (withDisplayText) {
+    if (const char* text = GetDisplayText(Constrain(value))) {
+      display.Set(text);
+      return;
+    }
+  }
+  if (mFlags & kFlagNegateDisplay) value = -value;
+  const double smallest = 0.5 * std::pow(10.0, -mDisplayPrecision);
+  if (std::fabs(value) < smallest) value = 0.0;  // no "-0.0"
+  if ((mFlags & kFlagSignDisplay) && value > 0.0)
+    display.SetFormatted(MAX_PARAM_DISPLAY_LEN, "+%.*f", mDisplayPrecision, value);
+  else
+    display.SetFormatted(MAX_PARAM_DISPLAY_LEN, "%.*f", mDisplayPrecision, value);
+}
+
+double IParam::StringToValue(const char* text) const {
+  double value = 0.0;
+  if (MapDisplayText(text, &value)) return value;
+  value = text ? std::strtod(text, nullptr) : 0.0;
+  if (mFlags & kFlagNegateDisplay) value = -value;
+  return value;
+}
+
+bool IParam::ParseText(const char* text, double* value) const {
+  if (!text) return false;
+  if (MapDisplayText(text, value)) return true;
+  char* end = nullptr;
+  double parsed = std::strtod(text, &end);
+  if (end == text) return false;
+  if (mFlags & kFlagNegateDisplay) parsed = -parsed;
+  *value = parsed;
+  return true;
+}
+
+int IParam::GetStepCount() const {
+  if (!GetStepped()) return 0;
+  return static_cast<int>(std::lround(GetRange() / mStep));
+}
+
+}  // namespace iplug

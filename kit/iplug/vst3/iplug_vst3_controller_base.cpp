@@ -1,0 +1,24 @@
+#include "iplug_vst3_controller_base.h"
+
+#include "vst3_parameter.h"
+
+namespace iplug {
+
+using namespace Steinberg;
+using namespace Steinberg::Vst;
+
+void IPlugVST3ControllerBase::InitializeParameters(IPlugAPIBase& plug, ParameterContainer& parameters,
+                                                   bool addBypass) {
+  parameters.removeAll();
+  mBypassParameter = nullptr;
+  for (int i = 0; i < plug.NParams(); ++i) {
+    parameters.addParameter(new VST3Parameter(*plug.GetParam(i), static_cast<ParamID>(i)));
+  }
+  if (addBypass) {
+    mBypassParameter = parameters.addParameter(
+        STR16("Bypass"), nullptr, 1, 0.0, ParameterInfo::kCanAutomate | ParameterInfo::kIsBypass | ParameterInfo::kIsList,
+        kBypassParamId);
+  }
+}
+
+}  // namespace iplug

@@ -1,0 +1,25 @@
+#include "velkor.h"
+
+// The editor's two functions. The graphics layer is not part of this build
+// yet: the make-graphics function makes no graphics object, so no editor
+// opens and the layout never runs.
+void Velkor::RegisterEditorFunctions() {
+  mMakeGraphicsFunc = [this]() -> iplug::igraphics::IGraphics* {
+    (void)this;
+    return nullptr;
+  };
+  mLayoutFunc = [this](iplug::igraphics::IGraphics* graphics) {
+    (void)this;
+    (void)graphics;
+  };
+}
+
+void Velkor::DisableSampleRateNotice() {
+  // With an editor: the control tagged kCtrlTagSampleRateNotice goes to its
+  // disabled, transparent state. Needs the editor's controls.
+}
+
+void Velkor::RecolorControls() {
+  // With an editor: every vector-style control takes mColorCodeText's colour.
+  // Needs the editor's controls.
+}

@@ -1,0 +1,51 @@
+#include "velkor_factory.h"
+
+#include "public.sdk/source/main/pluginfactory.h"
+#include "public.sdk/source/vst/vstsinglecomponenteffect.h"
+#include "pluginterfaces/vst/ivstaudioprocessor.h"
+#include "pluginterfaces/vst/ivstcomponent.h"
+#include "velkor.h"
+#include "velkor_config.h"
+#include "vst3kit/class_id.h"
+#include "vst3kit/create_instance_lock.h"
+
+namespace velkor {
+
+using namespace Steinberg;
+
+const FUID& VelkorClassId() {
+  static const FUID cid = vst3kit::classIdFromWords(kClassIdWord1, kClassIdWord2, kMfrCode, kUniqueCode);
+  return cid;
+}
+
+PFactoryInfo VelkorFactoryInfo() {
+  return PFactoryInfo(kMfrName, kFactoryUrl, kFactoryEmail, PFactoryInfo::kUnicode);
+}
+
+const PClassInfo2& VelkorClassInfo() {
+  static const PClassInfo2 info = [] {
+    TUID cid;
+    VelkorClassId().toTUID(cid);
+    return PClassInfo2(cid, PClassInfo::kManyInstances, kVstAudioEffectClass, kPluginName,
+                       Vst::kSimpleModeSupported, "Fx", "", kVersionText, kSdkVersionText);
+  }();
+  return info;
+}
+
+FUnknown* CreateInstance(void* context) {
+  (void)context;
+  Velkor* effect = vst3kit::constructUnderCreateLock<Velkor>(iplug::InstanceInfo{});
+  return static_cast<Vst::IAudioProcessor*>(effect);
+}
+
+IPluginFactory* GetVelkorPluginFactory() {
+  if (gPluginFactory) {
+    gPluginFactory->addRef();
+    return gPluginFactory;
+  }
+  gPluginFactory = new CPluginFactory(VelkorFactoryInfo());
+  gPluginFactory->registerClass(&VelkorClassInfo(), &CreateInstance, nullptr);
+  return gPluginFactory;
+}
+
+}  // namespace velkor

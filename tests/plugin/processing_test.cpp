@@ -1,0 +1,374 @@
+#include <xmmintrin.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <memory>
+
+#include <gtest/gtest.h>
+
+#include "alloc_counter.h"
+#include "model/my_model.h"
+#include "resampling/resampling_kel.h"
+#include "velkor_test_support.h"
+
+using Steinberg::kResultFalse;
+using Steinberg::kResultOk;
+using velkor_test::Instance;
+using Channels = std::vector<std::vector<double>>;
+
+namespace {
+
+Channels Zeros(int channels, int frames) {
+  return Channels(static_cast<std::size_t>(channels), std::vector<double>(static_cast<std::size_t>(frames), 0.0));
+}
+
+// The chain computed stage by stage outside the effect: gain and mix, the
+// network behind its own wrapper, the 5 Hz high-pass, the output level.
+class ReferenceChain {
+ public:
+  ReferenceChain(Velkor& effect, double rate, int maxBlock)
+      : mRate(rate), mModel(std::make_unique<MyModel>(BuildMyModel())) {
+    mModel.Reset(rate, maxBlock);
+    for (std::size_t k = 0; k < 4; ++k)
+      mModel.GetModel().mTargetParams[k] = effect.ResamplingModel().GetModel().mTargetParams.load(k);
+  }
+
+  Channels Run(const Channels& in, int nOut, double inputDb, double output) {
+    const int n = static_cast<int>(in[0].size());
+    const double gainIn = std::pow(10.0, inputDb / 20.0) / static_cast<double>(in.size());
+    std::vector<double> work(static_cast<std::size_t>(n), 0.0), net(static_cast<std::size_t>(n));
+    for (const auto& ch : in)
+      for (int s = 0; s < n; ++s) work[static_cast<std::size_t>(s)] += gainIn * ch[static_cast<std::size_t>(s)];
+    mModel.process(work.data(), net.data(), n);
+    const double g = 1.0 / (31.41592653589793 / mRate + 1.0);
+    double gainOut = std::pow(10.0, ((output - 10.0) * 30.0 / 10.0 + 20.0) / 20.0);
+    if (output <= 1.0) gainOut *= output;
+    Channels out = Zeros(nOut, n);
+    for (int s = 0; s < n; ++s) {
+      const double x = net[static_cast<std::size_t>(s)];
+      const double y = g * x - g * mLastIn + g * mLastOut;
+      mLastIn = x;
+      mLastOut = y;
+      for (auto& ch : out) ch[static_cast<std::size_t>(s)] = gainOut * y;
+    }
+    return out;
+  }
+
+ private:
+  double mRate;
+  ResamplingKEL mModel;
+  double mLastIn = 0.0;
+  double mLastOut = 0.0;
+};
+
+void ExpectClose(const Channels& got, const Channels& want, double tolerance) {
+  ASSERT_EQ(got.size(), want.size());
+  for (std::size_t c = 0; c < got.size(); ++c)
+    for (std::size_t s = 0; s < got[c].size(); ++s)
+      ASSERT_NEAR(got[c][s], want[c][s], tolerance) << "channel " << c << " frame " << s;
+}
+
+double Peak(const Channels& x) {
+  double p = 0.0;
+  for (const auto& ch : x)
+    for (double v : ch) p = std::max(p, std::fabs(v));
+  return p;
+}
+
+TEST(VelkorProcessing, TheChainIsGainNetworkHighPassAndLevel) {
+  struct Case {
+    double rate;
+    int nIn, nOut;
+    double inputDb, output;
+  };
+  const Case cases[] = {
+      {48000.0, 1, 1, 0.0, 5.0},  {48000.0, 2, 2, 0.0, 5.0},  {44100.0, 2, 2, 20.0, 7.0},
+      {44100.0, 1, 2, -6.0, 1.0}, {96000.0, 2, 2, 3.0, 10.0}, {48000.0, 1, 2, 0.0, 0.5},
+  };
+  for (const auto& c : cases) {
+    Instance inst;
+    ASSERT_TRUE(inst.SetChannels(c.nIn, c.nOut));
+    inst.effect().GetParam(velkor::kParamInput)->Set(c.inputDb);
+    inst.effect().GetParam(velkor::kParamOutput)->Set(c.output);
+    ASSERT_EQ(inst.Setup(c.rate, 512), kResultOk);
+    ReferenceChain reference(inst.effect(), c.rate, 512);
+    const Channels signal = velkor_test::TestSignal(c.nIn, 512 * 6, c.rate);
+    for (int b = 0; b < 6; ++b) {
+      Channels in = Zeros(c.nIn, 512);
+      for (int ch = 0; ch < c.nIn; ++ch)
+        std::copy_n(signal[static_cast<std::size_t>(ch)].begin() + b * 512, 512,
+                    in[static_cast<std::size_t>(ch)].begin());
+      Channels out = Zeros(c.nOut, 512);
+      ASSERT_EQ(inst.Process(in, out, 512), kResultOk);
+      const Channels want = reference.Run(in, c.nOut, c.inputDb, c.output);
+      ExpectClose(out, want, 1e-9 * std::max(1.0, Peak(want)));
+      if (c.nOut == 2) {
+        EXPECT_EQ(out[0], out[1]) << "every output carries the same signal";
+      }
+    }
+  }
+}
+
+TEST(VelkorProcessing, InputStageMixesAndScales) {
+  struct Case {
+    int nIn;
+    double inputDb;
+    double expectedGainPerChannel;
+  };
+  const Case cases[] = {{1, 0.0, 1.0}, {2, 0.0, 0.5}, {1, 20.0, 10.0}, {2, 20.0, 5.0}, {2, -20.0, 0.05}};
+  for (const auto& c : cases) {
+    Instance inst;
+    Velkor& v = inst.effect();
+    v.GetParam(velkor::kParamInput)->Set(c.inputDb);
+    v.PrepareBuffers(1, 8);
+    Channels in = {{0.1, -0.2, 0.3, 0.0, 1.0, -1.0, 0.25, 0.5}, {0.5, 0.5, 0.5, 0.5, -1.0, 1.0, 0.0, 0.0}};
+    std::vector<double*> ptrs{in[0].data(), in[1].data()};
+    v.ProcessInput(ptrs.data(), 8, c.nIn);
+    for (int s = 0; s < 8; ++s) {
+      double want = 0.0;
+      for (int ch = 0; ch < c.nIn; ++ch) want += c.expectedGainPerChannel * in[static_cast<std::size_t>(ch)][static_cast<std::size_t>(s)];
+      EXPECT_NEAR(v.InputBuffers()[0][static_cast<std::size_t>(s)], want, 1e-12) << c.nIn << " " << c.inputDb;
+    }
+  }
+}
+
+TEST(VelkorProcessing, InputStageTreatsNonFiniteSamplesAsZero) {
+  Instance inst;
+  Velkor& v = inst.effect();
+  v.PrepareBuffers(1, 4);
+  const double inf = std::numeric_limits<double>::infinity();
+  Channels in = {{std::nan(""), 0.5, inf, -inf}, {1.0, std::nan(""), 0.25, 0.5}};
+  std::vector<double*> ptrs{in[0].data(), in[1].data()};
+  v.ProcessInput(ptrs.data(), 4, 2);
+  EXPECT_EQ(v.InputBuffers()[0], (std::vector<double>{0.5, 0.25, 0.125, 0.25}));
+}
+
+TEST(VelkorProcessing, WithoutInputChannelsTheWorkChannelKeepsItsContents) {
+  Instance inst;
+  Velkor& v = inst.effect();
+  v.PrepareBuffers(1, 3);
+  Channels in = {{0.1, 0.2, 0.3}};
+  std::vector<double*> ptrs{in[0].data()};
+  v.ProcessInput(ptrs.data(), 3, 1);
+  v.ProcessInput(nullptr, 3, 0);
+  EXPECT_EQ(v.InputBuffers()[0], in[0]);
+}
+
+TEST(VelkorProcessing, OutputLevelTable) {
+  struct Case {
+    double v, gain;
+  };
+  const Case cases[] = {{0.0, 0.0}, {0.5, 0.5 * std::pow(10.0, -8.5 / 20.0)}, {1.0, std::pow(10.0, -7.0 / 20.0)},
+                        {5.0, std::pow(10.0, 5.0 / 20.0)}, {10.0, 10.0}, {2.0, std::pow(10.0, -4.0 / 20.0)}};
+  for (const auto& c : cases) {
+    Instance inst;
+    inst.effect().GetParam(velkor::kParamOutput)->Set(c.v);
+    Channels filtered = {{0.5, -0.25}};
+    Channels out = Zeros(2, 2);
+    std::vector<double*> f{filtered[0].data()}, o{out[0].data(), out[1].data()};
+    inst.effect().ProcessOutput(f.data(), o.data(), 2, 2);
+    for (const auto& ch : out) {
+      EXPECT_NEAR(ch[0], 0.5 * c.gain, 1e-12) << c.v;
+      EXPECT_NEAR(ch[1], -0.25 * c.gain, 1e-12) << c.v;
+    }
+  }
+  EXPECT_NEAR(std::pow(10.0, -7.0 / 20.0), 0.4467, 1e-4);
+  EXPECT_NEAR(std::pow(10.0, 5.0 / 20.0), 1.7783, 1e-4);
+}
+
+TEST(VelkorProcessing, WorkChannelsAreReusedForEqualLengthsAndClearedOtherwise) {
+  Instance inst;
+  Velkor& v = inst.effect();
+  v.PrepareBuffers(1, 4);
+  Channels in = {{1.0, 2.0, 3.0, 4.0}};
+  std::vector<double*> ptrs{in[0].data()};
+  v.ProcessInput(ptrs.data(), 4, 1);
+  v.PrepareBuffers(1, 4);
+  EXPECT_EQ(v.InputBuffers()[0], in[0]) << "same length: untouched";
+  v.PrepareBuffers(1, 3);
+  EXPECT_EQ(v.InputBuffers()[0], (std::vector<double>{0.0, 0.0, 0.0}));
+  EXPECT_EQ(v.OutputBuffers()[0], (std::vector<double>{0.0, 0.0, 0.0}));
+  ASSERT_EQ(v.InputBuffers().size(), 1u);
+}
+
+TEST(VelkorProcessing, ResetSetsTailMetersAndTheWrapper) {
+  struct Case {
+    double rate;
+    int block;
+    int tail;
+    int window;
+  };
+  const Case cases[] = {{48000.0, 512, 96000, 240}, {44100.0, 512, 88200, 220}, {96000.0, 1024, 192000, 480}};
+  for (const auto& c : cases) {
+    Instance inst;
+    ASSERT_EQ(inst.Setup(c.rate, c.block), kResultOk);
+    EXPECT_EQ(inst.processor()->getTailSamples(), static_cast<Steinberg::uint32>(c.tail));
+    EXPECT_EQ(inst.effect().InputSender().WindowLength(), c.window);
+    EXPECT_EQ(inst.effect().OutputSender().WindowLength(), c.window);
+    EXPECT_EQ(inst.effect().ResamplingModel().GetMaxBlockSize(), c.block);
+    EXPECT_EQ(inst.effect().ResamplingModel().get_expected_sample_rate(), c.rate);
+    EXPECT_TRUE(inst.effect().NoticeCheckPending());
+  }
+}
+
+TEST(VelkorProcessing, RejectedSetUpChangesNothing) {
+  Instance inst;
+  ASSERT_EQ(inst.Setup(44100.0, 512), kResultOk);
+  for (auto [rate, block] : {std::pair{0.0, 512}, std::pair{-48000.0, 512}, std::pair{std::nan(""), 512},
+                             std::pair{std::numeric_limits<double>::infinity(), 512}, std::pair{48000.0, 0}}) {
+    EXPECT_EQ(inst.Setup(rate, block), kResultFalse);
+    EXPECT_EQ(inst.processor()->getTailSamples(), 88200u);
+    EXPECT_EQ(inst.effect().GetSampleRate(), 44100.0);
+    EXPECT_EQ(inst.effect().ResamplingModel().GetMaxBlockSize(), 512);
+    EXPECT_EQ(inst.effect().InputSender().WindowLength(), 220);
+  }
+}
+
+TEST(VelkorProcessing, BypassCopiesInputAndRunsNoMeters) {
+  Instance inst;
+  ASSERT_TRUE(inst.SetChannels(1, 2));
+  inst.Setup(48000.0, 256);
+  kit_test::TestChanges changes;
+  changes.Add(0x10000, 0, 1.0);
+  Channels in = velkor_test::TestSignal(1, 256, 48000.0);
+  Channels out = Zeros(2, 256);
+  const int waiting = inst.effect().InputSender().NumWaiting();
+  ASSERT_EQ(inst.Process(in, out, 256, &changes), kResultOk);
+  EXPECT_EQ(out[0], in[0]);
+  EXPECT_EQ(out[1], std::vector<double>(256, 0.0));
+  EXPECT_EQ(inst.effect().InputSender().NumWaiting(), waiting);
+}
+
+TEST(VelkorProcessing, MetersReadTheWorkChannelAndTheFirstOutput) {
+  Instance inst;
+  inst.effect().GetParam(velkor::kParamInput)->Set(6.0);
+  inst.Setup(48000.0, 2400);
+  Channels in = velkor_test::TestSignal(2, 2400, 48000.0, 0.4);
+  Channels out = Zeros(2, 2400);
+  ASSERT_EQ(inst.Process(in, out, 2400), kResultOk);
+  // The last analysis is at frame 2160; the peak is held across all windows so far.
+  float inPeak = 0.0f, outPeak = 0.0f;
+  const double gain = std::pow(10.0, 6.0 / 20.0) / 2.0;
+  for (int s = 0; s <= 2160; ++s) {
+    const double work = gain * in[0][static_cast<std::size_t>(s)] + gain * in[1][static_cast<std::size_t>(s)];
+    inPeak = std::max(inPeak, std::fabs(static_cast<float>(work)));
+    outPeak = std::max(outPeak, std::fabs(static_cast<float>(out[0][static_cast<std::size_t>(s)])));
+  }
+  EXPECT_NEAR(inst.effect().InputSender().HeldPeak(), inPeak, 1e-6f);
+  EXPECT_EQ(inst.effect().OutputSender().HeldPeak(), outPeak);
+  EXPECT_GT(outPeak, 0.01f);
+}
+
+TEST(VelkorProcessing, OversizeHostBlocksAreProcessedInPieces) {
+  Instance whole, pieces;
+  whole.Setup(44100.0, 512);
+  pieces.Setup(44100.0, 512);
+  Channels in = velkor_test::TestSignal(2, 1500, 44100.0);
+  Channels outWhole = Zeros(2, 1500);
+  ASSERT_EQ(whole.Process(in, outWhole, 1500), kResultOk);
+  Channels outPieces = Zeros(2, 1500);
+  for (int start : {0, 512, 1024}) {
+    const int n = std::min(512, 1500 - start);
+    Channels a = Zeros(2, n), b = Zeros(2, n);
+    for (int c = 0; c < 2; ++c)
+      std::copy_n(in[static_cast<std::size_t>(c)].begin() + start, n, a[static_cast<std::size_t>(c)].begin());
+    ASSERT_EQ(pieces.Process(a, b, n), kResultOk);
+    for (int c = 0; c < 2; ++c)
+      std::copy_n(b[static_cast<std::size_t>(c)].begin(), n, outPieces[static_cast<std::size_t>(c)].begin() + start);
+  }
+  EXPECT_EQ(outWhole, outPieces);
+  EXPECT_GT(Peak(outWhole), 0.01);
+}
+
+TEST(VelkorProcessing, AnAnnouncedMaximumBeyondTheRingsIsHandledInSafePieces) {
+  Instance big, safe;
+  ASSERT_EQ(big.Setup(44100.0, 100000), kResultOk);
+  ASSERT_EQ(safe.Setup(44100.0, ResamplingKEL::kMaxSafeBlockSize), kResultOk);
+  EXPECT_LE(big.effect().GetBlockSize(), ResamplingKEL::kMaxSafeBlockSize);
+  EXPECT_EQ(big.effect().ResamplingModel().GetMaxBlockSize(), big.effect().GetBlockSize());
+  Channels in = velkor_test::TestSignal(2, 40000, 44100.0);
+  Channels outBig = Zeros(2, 40000), outSafe = Zeros(2, 40000);
+  ASSERT_EQ(big.Process(in, outBig, 40000), kResultOk);
+  ASSERT_EQ(safe.Process(in, outSafe, 40000), kResultOk);
+  EXPECT_EQ(outBig, outSafe);
+  EXPECT_GT(Peak(outBig), 0.01);
+}
+
+TEST(VelkorProcessing, NonFiniteInputDoesNotPoisonTheNetwork) {
+  Instance dirty, clean;
+  dirty.Setup(48000.0, 256);
+  clean.Setup(48000.0, 256);
+  const double inf = std::numeric_limits<double>::infinity();
+  for (int b = 0; b < 8; ++b) {
+    Channels in = velkor_test::TestSignal(2, 256, 48000.0);
+    Channels zeroed = in;
+    for (int s : {3, 77, 200}) {
+      in[0][static_cast<std::size_t>(s)] = b % 2 ? inf : std::nan("");
+      in[1][static_cast<std::size_t>(s)] = -inf;
+      zeroed[0][static_cast<std::size_t>(s)] = 0.0;
+      zeroed[1][static_cast<std::size_t>(s)] = 0.0;
+    }
+    Channels outDirty = Zeros(2, 256), outClean = Zeros(2, 256);
+    ASSERT_EQ(dirty.Process(in, outDirty, 256), kResultOk);
+    ASSERT_EQ(clean.Process(zeroed, outClean, 256), kResultOk);
+    EXPECT_EQ(outDirty, outClean);
+    for (double v : outDirty[0]) ASSERT_TRUE(std::isfinite(v));
+  }
+}
+
+TEST(VelkorProcessing, HugeInputsKeepTheNetworkAlive) {
+  Instance inst;
+  inst.Setup(48000.0, 256);
+  Channels huge(2, std::vector<double>(256, 1e30));
+  Channels out = Zeros(2, 256);
+  ASSERT_EQ(inst.Process(huge, out, 256), kResultOk);
+  Channels quiet = velkor_test::TestSignal(2, 256, 48000.0);
+  double peak = 0.0;
+  for (int b = 0; b < 40; ++b) {
+    ASSERT_EQ(inst.Process(quiet, out, 256), kResultOk);
+    for (double v : out[0]) ASSERT_TRUE(std::isfinite(v));
+    if (b >= 30) peak = std::max(peak, Peak(out));
+  }
+  EXPECT_GT(peak, 1e-3) << "the effect still sounds after an absurd input";
+}
+
+TEST(VelkorProcessing, HostFloatingPointStateIsKept) {
+  Instance inst;
+  inst.Setup(44100.0, 256);
+  Channels in = velkor_test::TestSignal(2, 256, 44100.0);
+  Channels out = Zeros(2, 256);
+  const unsigned int before = _mm_getcsr();
+  ASSERT_EQ(inst.Process(in, out, 256), kResultOk);
+  const unsigned int after = _mm_getcsr();
+  EXPECT_EQ(after & ~0x3Fu, before & ~0x3Fu) << "no flush-to-zero or denormals-are-zero left on";
+  EXPECT_EQ(after & 0x8040u, 0u);
+}
+
+TEST(VelkorProcessing, ProcessingAllocatesNothingAfterSetUp) {
+  for (int sampleSize : {Steinberg::Vst::kSample64, Steinberg::Vst::kSample32}) {
+    Instance inst;
+    ASSERT_EQ(inst.Setup(44100.0, 1024, sampleSize), kResultOk);
+    Channels in64 = velkor_test::TestSignal(2, 3000, 44100.0);
+    Channels out64 = Zeros(2, 3000);
+    std::vector<std::vector<float>> in32(2, std::vector<float>(3000)), out32(2, std::vector<float>(3000));
+    for (int c = 0; c < 2; ++c)
+      for (int s = 0; s < 3000; ++s)
+        in32[static_cast<std::size_t>(c)][static_cast<std::size_t>(s)] =
+            static_cast<float>(in64[static_cast<std::size_t>(c)][static_cast<std::size_t>(s)]);
+    kit_test::TestChanges changes;
+    changes.Add(1, 0, 0.3);
+    changes.Add(0x10000, 0, 0.0);
+    const int sizes[] = {1024, 17, 1, 0, 999, 3000, 1024, 64, 2048};
+    test_support::AllocationScope scope;
+    for (int n : sizes) {
+      if (sampleSize == Steinberg::Vst::kSample64)
+        inst.Process(in64, out64, n, &changes);
+      else
+        inst.Process(in32, out32, n, &changes);
+    }
+    EXPECT_EQ(scope.allocations(), 0u) << (sampleSize == Steinberg::Vst::kSample64 ? "64-bit" : "32-bit");
+  }
+}
+
+}  // namespace
