@@ -33,19 +33,23 @@ void LSTMLayer::SetSteadyInputs(int count) {
 
 // Columns I - S .. I - 1 of W times the steady inputs, recomputed when any of
 // them differs bit for bit from the last time.
-const float* LSTMLayer::steady_product(const float* x) {
+inline const float* LSTMLayer::steady_product(const float* x) {
+  const int first = input_size() - mSteadyInputs;
+  const float* kept = mSteadyValues.data();
+  std::uint32_t differ = mSteadyValid ? 0u : 1u;
+  for (int i = 0; i < mSteadyInputs; ++i)
+    differ |= std::bit_cast<std::uint32_t>(kept[i]) ^ std::bit_cast<std::uint32_t>(x[first + i]);
+  if (differ != 0) refresh_steady_product(x);
+  return mSteadyProduct.data();
+}
+
+void LSTMLayer::refresh_steady_product(const float* x) {
   const int inputs = input_size();
   const int first = inputs - mSteadyInputs;
-  float* kept = mSteadyValues.data();
-  bool same = mSteadyValid;
-  for (int i = 0; i < mSteadyInputs && same; ++i) same = std::bit_cast<std::uint32_t>(kept[i]) == std::bit_cast<std::uint32_t>(x[first + i]);
-  if (!same) {
-    for (int i = 0; i < mSteadyInputs; ++i) kept[i] = x[first + i];
-    mSteadyProduct.noalias() = mW.col(first) * x[first];
-    for (int j = first + 1; j < inputs; ++j) mSteadyProduct.noalias() += mW.col(j) * x[j];
-    mSteadyValid = true;
-  }
-  return mSteadyProduct.data();
+  for (int i = 0; i < mSteadyInputs; ++i) mSteadyValues(i) = x[first + i];
+  mSteadyProduct.noalias() = mW.col(first) * x[first];
+  for (int j = first + 1; j < inputs; ++j) mSteadyProduct.noalias() += mW.col(j) * x[j];
+  mSteadyValid = true;
 }
 
 Eigen::VectorXf LSTMLayer::GetHiddenState() const { return mXH.tail(hidden_size()); }
@@ -62,11 +66,12 @@ inline float sigma(float v) {
   return kFast ? activations::fast_sigmoid(v) : activations::standard_sigmoid(v);
 }
 
+constexpr int kDynamic = -1;
+
 // c = i * g + f * c, then h = o * tau(c), gates taken from z (i, f, g, o).
 // Unit j's new h depends only on its own c, so one pass per unit gives the
 // same values as updating all of c first, with independent chains per unit.
-constexpr int kDynamic = -1;
-
+// HFixed is the hidden size where known at compile time, else kDynamic.
 template <bool kFast, int HFixed>
 void update_cell(const float* __restrict z, float* __restrict c, float* __restrict h, int hidden) {
   const int H = HFixed == kDynamic ? hidden : HFixed;
@@ -82,15 +87,15 @@ void update_cell(const float* __restrict z, float* __restrict c, float* __restri
 
 }  // namespace
 
-void LSTMLayer::process(const Eigen::Ref<const Eigen::VectorXf>& x) {
+void LSTMLayer::process(const float* x) {
   const int inputs = input_size();
   const int hidden = hidden_size();
   if (hidden == 12 && inputs == 13)
-    step_fixed<13, 12>(x.data());
+    step_fixed<13, 12>(x);
   else if (hidden == 12 && inputs == 12)
-    step_fixed<12, 12>(x.data());
+    step_fixed<12, 12>(x);
   else
-    step_generic(x.data());
+    step_generic(x);
 }
 
 // z = W * xh, then + b, with the shapes known at compile time. The product
@@ -109,8 +114,10 @@ void LSTMLayer::step_fixed(const float* x) {
   // Hidden columns first: they depend only on this layer's previous step, so
   // in a stack they can run while the layer below is still finishing.
   Column acc = w.col(I) * xh(I);
+#pragma GCC unroll 16
   for (int j = I + 1; j < kCols; ++j) acc += w.col(j) * xh(j);
   const int varying = I - mSteadyInputs;
+#pragma GCC unroll 16
   for (int j = 0; j < varying; ++j) acc += w.col(j) * xh(j);
   if (mSteadyInputs > 0) acc += Eigen::Map<const Column, Eigen::Aligned16>(steady_product(x));
   z = acc + b;
@@ -126,9 +133,11 @@ void LSTMLayer::step_generic(const float* x) {
   const int inputs = input_size();
   const int hidden = hidden_size();
   for (int i = 0; i < inputs; ++i) mXH(i) = x[i];
+  // The same sums in the same order as the fixed-size path.
   const int varying = inputs - mSteadyInputs;
-  mZ.noalias() = mW.rightCols(hidden) * mXH.tail(hidden);
-  if (varying > 0) mZ.noalias() += mW.leftCols(varying) * mXH.head(varying);
+  mZ = mW.col(inputs) * mXH(inputs);
+  for (int j = inputs + 1; j < inputs + hidden; ++j) mZ += mW.col(j) * mXH(j);
+  for (int j = 0; j < varying; ++j) mZ += mW.col(j) * mXH(j);
   if (mSteadyInputs > 0) mZ += Eigen::Map<const Eigen::VectorXf>(steady_product(x), mZ.size());
   mZ += mB;
 

@@ -17,7 +17,9 @@ class LSTMLayer {
   LSTMLayer(int input_size, int hidden_size, ReadPosition& weights);
 
   // One step on the first I entries of x.
-  void process(const Eigen::Ref<const Eigen::VectorXf>& x);
+  void process(const Eigen::Ref<const Eigen::VectorXf>& x) { process(x.data()); }
+  // The same on I contiguous values from x on.
+  void process(const float* x);
 
   // The last `count` inputs change rarely (conditioning values, say): their
   // share of the product is kept and recomputed only when one of them
@@ -41,6 +43,7 @@ class LSTMLayer {
   void step_fixed(const float* x);
   void step_generic(const float* x);
   const float* steady_product(const float* x);
+  void refresh_steady_product(const float* x);
 
   Eigen::MatrixXf mW;   // 4H x (I + H)
   Eigen::VectorXf mB;   // 4H

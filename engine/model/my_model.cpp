@@ -10,7 +10,6 @@
 
 MyModel::MyModel(const std::vector<float>& weights, double sampleRate)
     : kel::DSP(sampleRate), mWeights(checked(weights)) {
-  mHead = kel::Conv1DLayer();
   mHiddenHistory.mRows = mHiddenSize;
   mHiddenHistory.mLookback = mKernelSize;
   mHiddenHistory.mMaxBlock = 2048;
@@ -54,7 +53,7 @@ const std::vector<float>& MyModel::checked(const std::vector<float>& weights) co
 }
 
 void MyModel::Reset(double sampleRate, int maxBlock) {
-  const int32_t max_block = std::max(maxBlock, 1);
+  const int32_t max_block = std::clamp(maxBlock, 1, kMaxBlockLimit);
   mHiddenHistory.ResizeHistory(max_block);
   mHeadOutput.resize(1, max_block);
   mSmoothingCoeff = static_cast<float>(4.8 / sampleRate);
@@ -137,23 +136,29 @@ void MyModel::process_block(const double* input, double* output, int n) {
   }
 }
 
-void MyModel::ProcessSample(float x, int32_t position) {
+// Input fade, then history, sample and conditioning values into the input
+// vector; the history moves on by one (the faded sample enters last).
+void MyModel::fill_input_vector(float x) {
   if (mFadeCounter < mFadeLength) x = x * fade_weight();
-
   float* input_vector = mInputVector.data();
-  const float* history = mInputHistory.data();
+  float* history = mInputHistory.data();
   for (int32_t k = 0; k < mHistorySize; ++k) input_vector[k] = history[k];
   input_vector[mHistorySize] = x;
   for (int32_t k = 0; k < mNumParams; ++k) input_vector[mHistorySize + 1 + k] = mCurrentParams(k);
+  for (int32_t k = 0; k < mHistorySize; ++k) history[k] = input_vector[k + 1];
+}
 
-  mLayers[0].process(mInputVector);
-  for (std::size_t l = 1; l < mLayers.size(); ++l) mLayers[l].process(mLayers[l - 1].hidden_state());
-
+void MyModel::store_hidden_state(int32_t position) {
   const float* hidden = mLayers.back().hidden_state().data();
   float* column = mHiddenHistory.mStates.col(mHiddenHistory.mWriteCol + position).data();
   for (int32_t r = 0; r < mHiddenSize; ++r) column[r] = hidden[r];
-  float* next_history = mInputHistory.data();
-  for (int32_t k = 0; k < mHistorySize; ++k) next_history[k] = input_vector[k + 1];
+}
+
+void MyModel::ProcessSample(float x, int32_t position) {
+  fill_input_vector(x);
+  mLayers[0].process(mInputVector.data());
+  for (std::size_t l = 1; l < mLayers.size(); ++l) mLayers[l].process(mLayers[l - 1].hidden_state().data());
+  store_hidden_state(position);
 }
 
 MyModel BuildMyModel() {

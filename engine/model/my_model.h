@@ -20,6 +20,9 @@ class MyModel : public kel::DSP {
   // Settling passes before a reset gives up on a table that keeps giving NaN.
   static constexpr int kMaxSettlingPasses = 4;
   static constexpr int kSettlingSamples = 24000;
+  // Largest maximum block the buffers are sized for (the history holds
+  // 32 x maximum block + 8 columns); longer blocks are run in pieces.
+  static constexpr int kMaxBlockLimit = 32768;
 
   // Throws std::invalid_argument when `weights` holds fewer values than the
   // network reads; surplus values are ignored.
@@ -34,7 +37,7 @@ class MyModel : public kel::DSP {
   void process(double* input, double* output, int num_frames) override;
 
   // Clears the history, rebuilds the layers, settles on silence and restarts
-  // the fade-in. A maximum block below 1 is taken as 1.
+  // the fade-in. The maximum block is clamped to 1 .. kMaxBlockLimit.
   void Reset(double sampleRate, int maxBlock);
   void LoadWeights();
   void ProcessSample(float x, int32_t position);
@@ -44,6 +47,7 @@ class MyModel : public kel::DSP {
 
   // Read access for owners and tests.
   const Eigen::VectorXf& current_params() const { return mCurrentParams; }
+  const Eigen::VectorXf& input_history() const { return mInputHistory; }
   const HiddenStateHistory& hidden_history() const { return mHiddenHistory; }
   const std::vector<kel::LSTMLayer>& layers() const { return mLayers; }
   int32_t fade_counter() const { return mFadeCounter; }
@@ -54,6 +58,8 @@ class MyModel : public kel::DSP {
 
  private:
   void process_block(const double* input, double* output, int num_frames);
+  void fill_input_vector(float x);
+  void store_hidden_state(int32_t position);
   void smooth_params();
   float fade_weight() const;
   const std::vector<float>& checked(const std::vector<float>& weights) const;

@@ -63,7 +63,10 @@ tresult PLUGIN_API IPlugVST3::initialize(FUnknown* context) {
       kResultFalse);
 }
 
-tresult PLUGIN_API IPlugVST3::terminate() { return SingleComponentEffect::terminate(); }
+tresult PLUGIN_API IPlugVST3::terminate() {
+  ForgetParameters();
+  return SingleComponentEffect::terminate();
+}
 
 tresult PLUGIN_API IPlugVST3::setActive(TBool state) { return SingleComponentEffect::setActive(state); }
 

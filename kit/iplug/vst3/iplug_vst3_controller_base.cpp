@@ -15,9 +15,7 @@ void IPlugVST3ControllerBase::InitializeParameters(IPlugAPIBase& plug, Parameter
     parameters.addParameter(new VST3Parameter(*plug.GetParam(i), static_cast<ParamID>(i)));
   }
   if (addBypass) {
-    mBypassParameter = parameters.addParameter(
-        STR16("Bypass"), nullptr, 1, 0.0, ParameterInfo::kCanAutomate | ParameterInfo::kIsBypass | ParameterInfo::kIsList,
-        kBypassParamId);
+    mBypassParameter = parameters.addParameter(new VST3BypassParameter(kBypassParamId));
   }
 }
 

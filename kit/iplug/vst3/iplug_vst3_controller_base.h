@@ -16,6 +16,8 @@ class IPlugVST3ControllerBase {
   void InitializeParameters(IPlugAPIBase& plug, Steinberg::Vst::ParameterContainer& parameters, bool addBypass);
 
   Steinberg::Vst::Parameter* BypassParameter() const { return mBypassParameter; }
+  // After the host's parameter objects are gone (terminate).
+  void ForgetParameters() { mBypassParameter = nullptr; }
 
  private:
   Steinberg::Vst::Parameter* mBypassParameter = nullptr;

@@ -1,5 +1,8 @@
 #include "vst3_parameter.h"
 
+#include <cctype>
+#include <cstdlib>
+
 #include "vst3_strings.h"
 
 namespace iplug {
@@ -47,5 +50,32 @@ bool VST3Parameter::fromString(const TChar* string, ParamValue& valueNormalized)
 ParamValue VST3Parameter::toPlain(ParamValue valueNormalized) const { return mParam.FromNormalized(valueNormalized); }
 
 ParamValue VST3Parameter::toNormalized(ParamValue plainValue) const { return mParam.ToNormalized(plainValue); }
+
+}  // namespace iplug
+
+namespace iplug {
+
+VST3BypassParameter::VST3BypassParameter(ParamID id)
+    : Parameter(STR16("Bypass"), id, nullptr, 0.0, 1,
+                ParameterInfo::kCanAutomate | ParameterInfo::kIsBypass | ParameterInfo::kIsList) {}
+
+bool VST3BypassParameter::fromString(const TChar* string, ParamValue& valueNormalized) const {
+  if (!string) return false;
+  std::string text = UTF16ToUTF8(string);
+  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (text == "on") {
+    valueNormalized = 1.0;
+    return true;
+  }
+  if (text == "off") {
+    valueNormalized = 0.0;
+    return true;
+  }
+  char* end = nullptr;
+  const double parsed = std::strtod(text.c_str(), &end);
+  if (end == text.c_str()) return false;
+  valueNormalized = parsed > 0.5 ? 1.0 : 0.0;
+  return true;
+}
 
 }  // namespace iplug

@@ -21,3 +21,14 @@ class VST3Parameter : public Steinberg::Vst::Parameter {
 };
 
 }  // namespace iplug
+
+namespace iplug {
+
+// The host-visible bypass switch: texts "Off" and "On", read back either way.
+class VST3BypassParameter : public Steinberg::Vst::Parameter {
+ public:
+  explicit VST3BypassParameter(Steinberg::Vst::ParamID id);
+  bool fromString(const Steinberg::Vst::TChar* string, Steinberg::Vst::ParamValue& valueNormalized) const override;
+};
+
+}  // namespace iplug

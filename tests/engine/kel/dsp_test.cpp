@@ -43,7 +43,7 @@ class RecordingModel : public kel::DSP {
   int mCountAfterFirstCall;
 };
 
-TEST(DSP, ExpectedSampleRateFallsBackTo48kForZeroOrLess) {
+TEST(KelDSP, ExpectedSampleRateFallsBackTo48kForZeroOrLess) {
   struct Case {
     double stored;
     double expected;
@@ -56,7 +56,7 @@ TEST(DSP, ExpectedSampleRateFallsBackTo48kForZeroOrLess) {
   EXPECT_TRUE(std::isnan(nan_model.get_expected_sample_rate()));
 }
 
-TEST(DSP, PrewarmWithZeroOrNegativeCountMakesNoCall) {
+TEST(KelDSP, PrewarmWithZeroOrNegativeCountMakesNoCall) {
   for (int count : {0, -2}) {
     RecordingModel model(count);
     model.prewarm();
@@ -64,7 +64,7 @@ TEST(DSP, PrewarmWithZeroOrNegativeCountMakesNoCall) {
   }
 }
 
-TEST(DSP, PrewarmRunsOneFrameSilentBlocksEachFinalised) {
+TEST(KelDSP, PrewarmRunsOneFrameSilentBlocksEachFinalised) {
   RecordingModel model(3);
   model.prewarm();
   EXPECT_EQ(model.calls, "pfpfpf");
@@ -74,13 +74,13 @@ TEST(DSP, PrewarmRunsOneFrameSilentBlocksEachFinalised) {
   EXPECT_EQ(model.same_buffer, (std::vector<bool>{true, true, true}));
 }
 
-TEST(DSP, PrewarmRereadsTheCountOnEveryPass) {
+TEST(KelDSP, PrewarmRereadsTheCountOnEveryPass) {
   RecordingModel model(5, 2);
   model.prewarm();
   EXPECT_EQ(model.calls, "pfpf");
 }
 
-TEST(DSP, DefaultProcessCopiesAndAcceptsSharedBuffers) {
+TEST(KelDSP, DefaultProcessCopiesAndAcceptsSharedBuffers) {
   kel::DSP model(48000.0);
   std::vector<double> in{0.5, -0.25, 1.0};
   std::vector<double> out(3, 9.0);
@@ -96,7 +96,7 @@ TEST(DSP, DefaultProcessCopiesAndAcceptsSharedBuffers) {
   EXPECT_EQ(shared, in);
 }
 
-TEST(DSP, LoudnessIsUnknownUntilSet) {
+TEST(KelDSP, LoudnessIsUnknownUntilSet) {
   kel::DSP model(48000.0);
   EXPECT_FALSE(model.has_loudness());
   try {
@@ -110,7 +110,7 @@ TEST(DSP, LoudnessIsUnknownUntilSet) {
   EXPECT_EQ(model.get_loudness(), -18.5);
 }
 
-TEST(DSP, CopyCarriesAllFields) {
+TEST(KelDSP, CopyCarriesAllFields) {
   RecordingModel model(4);
   model.set_expected(44100.0);
   model.set_loudness(-12.0);

@@ -1,5 +1,6 @@
 #include "kel/lstm_layer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <random>
 #include <vector>
@@ -113,6 +114,32 @@ TEST(LSTMLayer, ZeroWeightsHalveTheCellState) {
     EXPECT_NEAR(layer.GetHiddenState()(0), c.expected_h, 1e-6f) << "fast " << c.fast;
     const float tau_half = c.fast ? act::fast_tanh(0.5f) : tanhf(0.5f);
     EXPECT_EQ(layer.GetHiddenState()(0), 0.5f * tau_half);
+  }
+}
+
+// With W = 0 the gates are the biases exactly, so the cell update itself
+// can be checked bit for bit against the written-out float formula.
+TEST(LSTMLayer, CellUpdateIsExactForGivenGates) {
+  for (const auto& shape : {std::pair{13, 12}, std::pair{2, 3}}) {
+    const auto [I, H] = shape;
+    for (bool fast : {false, true}) {
+      SwitchGuard guard(fast);
+      std::vector<float> w(weight_count(I, H), 0.0f);
+      const std::vector<float> tail = random_values(static_cast<std::size_t>(6 * H), 41, 3.0f);
+      std::copy(tail.begin(), tail.end(), w.end() - 6 * H);  // biases and initial states
+      auto pos = w.cbegin();
+      kel::LSTMLayer layer(I, H, pos);
+      ReferenceCell ref(I, H, w);
+      const std::vector<float> x(I, 0.5f);
+      for (int step = 0; step < 5; ++step) {
+        layer.process(Eigen::Map<const Eigen::VectorXf>(x.data(), I));
+        ref.step(x, fast);
+        for (int j = 0; j < H; ++j) {
+          ASSERT_EQ(layer.cell_state()(j), ref.c[j]) << "step " << step << " unit " << j;
+          ASSERT_EQ(layer.GetHiddenState()(j), ref.h[j]) << "step " << step << " unit " << j;
+        }
+      }
+    }
   }
 }
 

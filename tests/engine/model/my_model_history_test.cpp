@@ -124,14 +124,20 @@ TEST_F(MyModelHistory, ResetRestoresTheFreshStateButKeepsConditioning) {
   EXPECT_EQ(used.mTargetParams[1].load(), 0.1f);
 }
 
-TEST_F(MyModelHistory, ZeroMaximumBlockIsTakenAsOne) {
-  MyModel model(shipped_weights(), 48000.0);
-  model.Reset(48000.0, 0);
-  EXPECT_EQ(model.max_block(), 1);
-  EXPECT_EQ(model.hidden_history().mStates.cols(), 40);
-  double s = 0.1;
-  model.process(&s, &s, 1);
-  EXPECT_TRUE(std::isfinite(s));
+TEST_F(MyModelHistory, MaximumBlockIsClampedToWhatTheBuffersHold) {
+  struct Case {
+    int asked;
+    int kept;
+  };
+  for (const Case c : {Case{0, 1}, Case{-5, 1}, Case{MyModel::kMaxBlockLimit + 1, MyModel::kMaxBlockLimit}}) {
+    MyModel model(shipped_weights(), 48000.0);
+    model.Reset(48000.0, c.asked);
+    EXPECT_EQ(model.max_block(), c.kept);
+    EXPECT_EQ(model.hidden_history().mStates.cols(), 32L * c.kept + 8);
+    std::vector<double> buf = test_signal(static_cast<std::size_t>(c.kept) + 3, 30);
+    model.process(buf.data(), buf.data(), static_cast<int>(buf.size()));
+    for (double y : buf) ASSERT_TRUE(std::isfinite(y));
+  }
 }
 
 TEST_F(MyModelHistory, EmptyBlockChangesNothing) {

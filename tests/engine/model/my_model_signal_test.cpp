@@ -59,6 +59,22 @@ TEST_F(MyModelSignal, FirstBlockAfterResetIgnoresItsInput) {
   EXPECT_EQ(out_a[0], 0.0);
 }
 
+// The input history holds the faded samples, so a block of ones leaves the
+// block's input weight there: 0, 0.0625, 0.125, 0.1875, ... 0.9375, then 1.
+TEST_F(MyModelSignal, InputFadeUsesTheBlockStartWeight) {
+  MyModel model(shipped_weights(), 48000.0);
+  EXPECT_TRUE(model.input_history().isZero(0.0f));
+  std::vector<double> ones(512, 1.0);
+  for (int block = 0; block < 18; ++block) {
+    std::vector<double> buf = ones;
+    model.process(buf.data(), buf.data(), 512);
+    const float expected = block < 16 ? static_cast<float>(block) / 16.0f : 1.0f;
+    EXPECT_EQ(model.input_history(), Eigen::VectorXf::Constant(8, expected)) << "block " << block;
+  }
+  model.Reset(48000.0, 512);
+  EXPECT_TRUE(model.input_history().isZero(0.0f));
+}
+
 // Input weights per 512-sample block: 0, 0.0625, 0.125, ... 0.9375, then 1;
 // the reference applies them from explicit sample indices.
 TEST_F(MyModelSignal, MatchesReferenceThroughTheFadeForSeveralBlockSizes) {

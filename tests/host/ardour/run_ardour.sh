@@ -20,7 +20,8 @@ python=/usr/bin/python3
 # Fresh configuration: Dummy backend visible, our bundle folder as the only
 # VST3 path, the float WAV export preset and the clip player script.
 export HOME=$work/home
-config=$HOME/.config/ardour7
+export XDG_CONFIG_HOME=$HOME/.config XDG_CACHE_HOME=$HOME/.cache XDG_DATA_HOME=$HOME/.local/share
+config=$XDG_CONFIG_HOME/ardour7
 mkdir -p "$config/export" "$config/scripts" "$work/vst3" "$work/takes"
 cat > "$config/config" <<XML
 <?xml version="1.0" encoding="UTF-8"?>

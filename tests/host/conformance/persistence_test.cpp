@@ -62,7 +62,9 @@ TEST(Persistence, RestoringALiveStateDoesNotBypassProcessingByItself) {
 TEST(Persistence, RandomValidStatesReserialiseByteForByte) {
   std::mt19937 rng(2024);
   auto instance = newInstance();
+  auto other = newInstance();
   ASSERT_NE(instance, nullptr);
+  ASSERT_NE(other, nullptr);
   for (int round = 0; round < 200; ++round) {
     State state;
     for (ParamID id = 0; id < 6; ++id) {
@@ -80,8 +82,6 @@ TEST(Persistence, RandomValidStatesReserialiseByteForByte) {
     ASSERT_EQ(std::vector<std::uint8_t>(once.begin(), once.begin() + 48),
               std::vector<std::uint8_t>(bytes.begin(), bytes.begin() + 48))
         << round;
-    auto other = newInstance();
-    ASSERT_NE(other, nullptr);
     ASSERT_EQ(other->loadState(once), kResultOk);
     ASSERT_EQ(other->saveState(), once) << round;
   }

@@ -1,6 +1,7 @@
 #include "signals.h"
 
 #include <cmath>
+#include <numbers>
 #include <random>
 #include <sstream>
 
@@ -9,7 +10,7 @@ namespace vst3_host {
 std::vector<double> sine(int frames, double sampleRate, double frequency, double amplitude) {
   std::vector<double> x(static_cast<size_t>(frames));
   for (size_t i = 0; i < x.size(); ++i)
-    x[i] = amplitude * std::sin(2.0 * M_PI * frequency * static_cast<double>(i) / sampleRate);
+    x[i] = amplitude * std::sin(2.0 * std::numbers::pi * frequency * static_cast<double>(i) / sampleRate);
   return x;
 }
 
@@ -36,7 +37,7 @@ std::vector<double> plucks(int frames, double sampleRate, double amplitude) {
     const double t = static_cast<double>(i % period) / sampleRate;
     const double f = notes[n % 4];
     double v = 0.0;
-    for (int h = 1; h <= 6; ++h) v += std::sin(2.0 * M_PI * f * h * t) * std::exp(-t * 6.0 * h) / h;
+    for (int h = 1; h <= 6; ++h) v += std::sin(2.0 * std::numbers::pi * f * h * t) * std::exp(-t * 6.0 * h) / h;
     x[i] = amplitude * v;
   }
   return x;
@@ -59,7 +60,7 @@ double offFundamentalRatio(const std::vector<double>& x, double sampleRate, doub
   double ss = 0, cc = 0, sc = 0, xs = 0, xc = 0, sum = 0, total = 0;
   const size_t n = x.size() - from;
   for (size_t i = from; i < x.size(); ++i) {
-    const double w = 2.0 * M_PI * frequency * static_cast<double>(i) / sampleRate;
+    const double w = 2.0 * std::numbers::pi * frequency * static_cast<double>(i) / sampleRate;
     const double s = std::sin(w), c = std::cos(w);
     ss += s * s; cc += c * c; sc += s * c; xs += x[i] * s; xc += x[i] * c; sum += x[i];
   }
@@ -68,7 +69,7 @@ double offFundamentalRatio(const std::vector<double>& x, double sampleRate, doub
   const double a = (xs * cc - xc * sc) / det, b = (xc * ss - xs * sc) / det;
   double residual = 0;
   for (size_t i = from; i < x.size(); ++i) {
-    const double w = 2.0 * M_PI * frequency * static_cast<double>(i) / sampleRate;
+    const double w = 2.0 * std::numbers::pi * frequency * static_cast<double>(i) / sampleRate;
     const double e = x[i] - mean - a * std::sin(w) - b * std::cos(w);
     residual += e * e;
     total += (x[i] - mean) * (x[i] - mean);

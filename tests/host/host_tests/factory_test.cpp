@@ -20,8 +20,12 @@ TEST(Factory, ReportsItsVendorAndUnicodeFlag) {
   ASSERT_EQ(m->factory()->getFactoryInfo(&info), kResultOk);
   EXPECT_EQ(text(info.vendor, sizeof(info.vendor)), "Brenholt");
   EXPECT_EQ(info.flags, 16);
-  EXPECT_LE(strnlen(info.url, sizeof(info.url)), sizeof(info.url) - 1);
-  EXPECT_LE(strnlen(info.email, sizeof(info.email)), sizeof(info.email) - 1);
+  // A web address and a contact address, both terminated within their fields.
+  const std::string url = text(info.url, sizeof(info.url)), email = text(info.email, sizeof(info.email));
+  EXPECT_LT(url.size(), sizeof(info.url));
+  EXPECT_EQ(url.rfind("http", 0), 0u) << url;
+  EXPECT_LT(email.size(), sizeof(info.email));
+  EXPECT_NE(email.find('@'), std::string::npos) << email;
 }
 
 TEST(Factory, OffersOneEffectClass) {

@@ -468,3 +468,57 @@ TEST(KitVST3, OffersItsExtraInterfacesAndNoViewYet) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(KitVST3, BypassTextsRoundTrip) {
+  Fixture f;
+  EXPECT_EQ(ParamString(f.controller(), iplug::kBypassParamId, 0.0), "Off");
+  EXPECT_EQ(ParamString(f.controller(), iplug::kBypassParamId, 1.0), "On");
+  for (const char* text : {"On", "on", "1"}) {
+    String128 wide{};
+    iplug::UTF8ToUTF16(text, wide, 128);
+    ParamValue v = -1.0;
+    EXPECT_EQ(f.controller()->getParamValueByString(iplug::kBypassParamId, wide, v), kResultOk) << text;
+    EXPECT_EQ(v, 1.0) << text;
+  }
+  String128 wide{};
+  iplug::UTF8ToUTF16("Off", wide, 128);
+  ParamValue v = -1.0;
+  EXPECT_EQ(f.controller()->getParamValueByString(iplug::kBypassParamId, wide, v), kResultOk);
+  EXPECT_EQ(v, 0.0);
+  iplug::UTF8ToUTF16("maybe", wide, 128);
+  EXPECT_NE(f.controller()->getParamValueByString(iplug::kBypassParamId, wide, v), kResultOk);
+}
+
+TEST(KitVST3, StateIsReadFromWhereTheHostsStreamStands) {
+  Fixture f;
+  std::vector<std::uint8_t> bytes(10, 0xEE);  // the host's own data before ours
+  const auto state = StateBytes(-2.0, 1.0, 1);
+  bytes.insert(bytes.end(), state.begin(), state.end());
+  bytes.resize(bytes.size() + 6, 0xEE);
+  TestStream stream(bytes);
+  stream.seek(10, IBStream::kIBSeekSet, nullptr);
+  ASSERT_EQ(f.component()->setState(&stream), kResultOk);
+  EXPECT_DOUBLE_EQ(f.plugin->GetParam(0)->Value(), -2.0);
+  EXPECT_DOUBLE_EQ(f.controller()->getParamNormalized(iplug::kBypassParamId), 1.0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(KitVST3, TerminateThenInitialiseAgainRebuildsBusesAndParameters) {
+  Fixture f;
+  EXPECT_EQ(f.plugin->terminate(), kResultOk);
+  EXPECT_EQ(f.controller()->getParameterCount(), 0);
+  EXPECT_EQ(f.component()->getBusCount(kAudio, kInput), 0);
+  TestStream stream(StateBytes(1.0, 0.0, 1));
+  EXPECT_EQ(f.component()->setState(&stream), kResultOk) << "state still restores the kit's parameters";
+  ASSERT_EQ(f.plugin->initialize(&f.host), kResultOk);
+  EXPECT_EQ(f.controller()->getParameterCount(), 3);
+  EXPECT_EQ(f.component()->getBusCount(kAudio, kOutput), 1);
+  EXPECT_DOUBLE_EQ(f.controller()->getParamNormalized(0), f.plugin->GetParam(0)->GetNormalized());
+}
+
+}  // namespace

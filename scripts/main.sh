@@ -1,0 +1,52 @@
+#!/usr/bin/env bash
+# The main job: set up the machine, build the Velkor VST3 bundle, install it
+# into ~/.vst3 and play the guitar clip through it in a host at a few knob
+# settings, writing one WAV per setting to out/. The host is Ardour 7,
+# headless; if Ardour cannot run here, the project's own VST3 host harness
+# renders the same settings instead (the script says which it used).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$(pwd)
+
+bash scripts/setup.sh all
+jobs=${VELKOR_JOBS:-$(nproc)}
+build=${VELKOR_BUILD_DIR:-build}
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release
+cmake --build "$build" -j "$jobs" --target velkor_vst3 velkor_render_clip
+
+bundle=$build/Velkor.vst3
+mkdir -p "$HOME/.vst3"
+rm -rf "$HOME/.vst3/Velkor.vst3"
+cp -r "$bundle" "$HOME/.vst3/"
+installed=$HOME/.vst3/Velkor.vst3
+echo "main: installed $installed"
+
+clip=tests/fixtures/audio/guitar_clip.wav
+out=$root/out
+mkdir -p "$out"
+# name:settings, plain knob values (Drive, Tone, Output 0-10; Input in dB; switches 0/1).
+settings=(
+  "clean:Input=0,Tone=5,Drive=0,Tight=0,Clipping=0,Output=5"
+  "crunch:Input=0,Tone=6,Drive=5,Tight=0,Clipping=0,Output=5"
+  "lead:Input=0,Tone=7,Drive=10,Tight=1,Clipping=0,Output=5"
+  "clipped:Input=0,Tone=5,Drive=8,Tight=0,Clipping=1,Output=4"
+)
+takes=$(IFS=';'; echo "${settings[*]}")
+
+if tests/host/ardour/run_ardour.sh render "$installed" "$build/main-ardour" "$clip" "$out" "$takes" \
+     >"$build/main-ardour.log" 2>&1; then
+  host="Ardour 7 (headless, Dummy backend)"
+else
+  echo "main: Ardour could not render (see $build/main-ardour.log); using the VST3 host harness"
+  host="the project's VST3 host harness (velkor_render_clip)"
+  for entry in "${settings[@]}"; do
+    name=${entry%%:*}
+    IFS=',' read -r -a knobs <<<"${entry#*:}"
+    "$build/tests/host/velkor_render_clip" "$installed" "$clip" "$out/$name.wav" "${knobs[@]}"
+  done
+fi
+
+echo "main: rendered $clip through Velkor in $host:"
+for entry in "${settings[@]}"; do
+  echo "  out/${entry%%:*}.wav  (${entry#*:})"
+done
