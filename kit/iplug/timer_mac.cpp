@@ -18,6 +18,7 @@ class MacTimer final : public Timer {
   ~MacTimer() override { Stop(); }
 
   void Stop() override {
+    mCallback = nullptr;
     if (!mTimer) return;
     CFRunLoopTimerInvalidate(mTimer);
     CFRelease(mTimer);

@@ -33,6 +33,7 @@ class WinTimer final : public Timer {
   ~WinTimer() override { Stop(); }
 
   void Stop() override {
+    mCallback = nullptr;
     if (!mId) return;
     KillTimer(nullptr, mId);
     std::lock_guard<std::mutex> lock(TimerMapMutex());

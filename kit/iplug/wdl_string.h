@@ -22,8 +22,13 @@ class WDL_String {
       mText.clear();
       return;
     }
-    std::size_t n = std::strlen(text);
-    if (maxLen >= 0 && n > static_cast<std::size_t>(maxLen)) n = static_cast<std::size_t>(maxLen);
+    std::size_t n = 0;
+    if (maxLen >= 0) {  // never reads beyond maxLen characters
+      const void* zero = std::memchr(text, 0, static_cast<std::size_t>(maxLen));
+      n = zero ? static_cast<std::size_t>(static_cast<const char*>(zero) - text) : static_cast<std::size_t>(maxLen);
+    } else {
+      n = std::strlen(text);
+    }
     mText.assign(text, n);
   }
 

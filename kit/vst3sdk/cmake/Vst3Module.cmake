@@ -4,7 +4,7 @@
 # entry points linked in, only the VST3 entry symbols exported, and the
 # platform's layout:
 #   Linux:   <dir>/<name>.vst3/Contents/<arch>-linux/<name>.so (+ Contents/Resources)
-#   Windows: <dir>/<name>.vst3 (a single DLL)
+#   Windows: <dir>/<name>.vst3/Contents/<arch>-win/<name>.vst3 (+ Contents/Resources)
 #   macOS:   <dir>/<name>.vst3 bundle
 # Sets <target>'s property VST3_BUNDLE_DIR to the bundle's path.
 function(vst3sdk_configure_module target)
@@ -27,10 +27,20 @@ function(vst3sdk_configure_module target)
     VST3_BUNDLE_DIR "${bundle}")
 
   if(WIN32)
+    set(arch "${CMAKE_SYSTEM_PROCESSOR}")
+    if(arch STREQUAL "amd64" OR arch STREQUAL "AMD64")
+      set(arch x86_64)
+    endif()
+    set(contents "${bundle}/Contents")
     set_target_properties(${target} PROPERTIES
       SUFFIX ".vst3"
-      LIBRARY_OUTPUT_DIRECTORY "${arg_OUTPUT_DIRECTORY}"
-      RUNTIME_OUTPUT_DIRECTORY "${arg_OUTPUT_DIRECTORY}")
+      LIBRARY_OUTPUT_DIRECTORY "${contents}/${arch}-win"
+      RUNTIME_OUTPUT_DIRECTORY "${contents}/${arch}-win")
+    # mingw's ld exports every global symbol unless told otherwise.
+    target_sources(${target} PRIVATE "${VST3SDK_WINDOWS_EXPORT_DEF}")
+    add_custom_command(TARGET ${target} POST_BUILD
+      COMMAND ${CMAKE_COMMAND} -E make_directory "${contents}/Resources"
+      VERBATIM)
   elseif(APPLE)
     set_target_properties(${target} PROPERTIES
       BUNDLE TRUE

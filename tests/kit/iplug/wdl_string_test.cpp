@@ -15,6 +15,9 @@ TEST(WDLString, SetsAppendsAndFormats) {
   EXPECT_STREQ(s.Get(), "-3.3 dB");
   s.SetFormatted(4, "%s", "truncated");
   EXPECT_STREQ(s.Get(), "trun");
+  const char unterminated[3] = {'x', 'y', 'z'};
+  s.Set(unterminated, 3);
+  EXPECT_STREQ(s.Get(), "xyz");
   s.Set(nullptr);
   EXPECT_STREQ(s.Get(), "");
 }

@@ -118,14 +118,15 @@ TEST_F (ModuleLoaderTest, LivesInThePlatformsBundleLayout)
 	const std::filesystem::path file (VST3KIT_TEST_MODULE_PATH);
 #if SMTG_OS_WINDOWS
 	EXPECT_EQ (file.filename ().string (), "KitTestModule.vst3");
+	EXPECT_EQ (file.parent_path ().filename ().string (), "x86_64-win");
 #else
 	EXPECT_EQ (file.filename ().string (), "KitTestModule.so");
+	EXPECT_EQ (file.parent_path ().filename ().string (), "x86_64-linux");
+#endif
 	const auto contents = file.parent_path ().parent_path ();
 	EXPECT_EQ (contents.filename ().string (), "Contents");
 	EXPECT_EQ (contents.parent_path ().filename ().string (), "KitTestModule.vst3");
-	EXPECT_EQ (file.parent_path ().filename ().string ().substr (0, 6), "x86_64");
 	EXPECT_TRUE (std::filesystem::is_directory (contents / "Resources"));
-#endif
 }
 
 TEST_F (ModuleLoaderTest, CreatesAnEffectBetweenEntryAndExit)

@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# Cross-builds Velkor for Windows x86-64 with mingw-w64: the module
+# (Velkor.vst3/Contents/x86_64-win/Velkor.vst3) and the Windows test programs.
+# Usage: scripts/build-windows.sh [build-dir [cmake options...]]
+#        (default build dir: build-windows)
+# Environment: JOBS (parallel jobs, default: number of cores).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+build_dir=${1:-build-windows}
+[ $# -gt 0 ] && shift
+jobs=${JOBS:-$(nproc)}
+
+bash scripts/setup.sh windows
+
+cmake -S . -B "$build_dir" -G Ninja \
+  --toolchain "$PWD/cmake/toolchains/mingw-w64-x86_64.cmake" \
+  -DCMAKE_BUILD_TYPE=Release \
+  -DVELKOR_BUILD_BENCH=OFF \
+  "$@"
+cmake --build "$build_dir" -j "$jobs"

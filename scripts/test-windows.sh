@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# Cross-builds Velkor for Windows x86-64 and runs the Windows tests under wine,
+# headless: the unit tests, the host tests loading Velkor.vst3 with
+# LoadLibrary, the module's export/import check and the comparison of its
+# output with the Linux build's.
+# Usage: scripts/test-windows.sh
+# Environment: VELKOR_WINDOWS_BUILD_DIR (default build-windows),
+#              VELKOR_LINUX_BUILD_DIR (default build), JOBS (default: cores).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$PWD
+
+build_dir=${VELKOR_WINDOWS_BUILD_DIR:-build-windows}
+linux_build=${VELKOR_LINUX_BUILD_DIR:-build}
+jobs=${JOBS:-$(nproc)}
+reference_dir="$root/$build_dir/linux-reference"
+
+bash scripts/setup.sh windows
+JOBS=$jobs bash scripts/build-windows.sh "$build_dir" -DVELKOR_LINUX_REFERENCE_DIR="$reference_dir"
+
+# The Linux build renders the reference that the Windows module must match.
+rm -rf "$reference_dir"
+if grep -q '^build velkor_render:' "$build_dir/build.ninja"; then
+  if [ ! -f "$linux_build/CMakeCache.txt" ]; then
+    cmake -S . -B "$linux_build" -G Ninja -DCMAKE_BUILD_TYPE=Release
+  fi
+  cmake --build "$linux_build" -j "$jobs" --target velkor_render
+  linux_render=$(find "$linux_build" -name velkor_render -type f -perm -u+x | head -n 1)
+  mkdir -p "$reference_dir"
+  "$linux_render" write "$reference_dir"
+fi
+
+# A fresh wine prefix, no display, no Mono/Gecko installers; one persistent
+# wine server for all tests (without it every test waits ~3 s for a server).
+WINEPREFIX=$(mktemp -d /tmp/velkor-wine.XXXXXX)
+export WINEPREFIX WINEARCH=win64 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+unset DISPLAY WAYLAND_DISPLAY
+stop_wine() {
+  wineserver -k >/dev/null 2>&1 || true
+  rm -rf "$WINEPREFIX"
+}
+trap stop_wine EXIT
+wineserver -p30 </dev/null >/dev/null 2>&1
+timeout 120 wine cmd /c exit </dev/null >/dev/null 2>&1
+
+timeout 900 ctest --test-dir "$build_dir" --output-on-failure -j "$jobs" --timeout 300
