@@ -1,0 +1,65 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets with clang (AddressSanitizer and
+# UndefinedBehaviorSanitizer on) and runs each from its seed corpus for a
+# bounded time. A crash or failed check fails the run and leaves its
+# reproducer in the work folder.
+#
+# Usage: scripts/test-fuzz.sh [seconds per target]     (default: 60)
+# Environment:
+#   VELKOR_FUZZ_BUILD    build folder (default: build-fuzz)
+#   VELKOR_FUZZ_SECONDS  seconds per target, when not given as an argument
+#   VELKOR_FUZZ_FORKS    libFuzzer worker processes per target (default: 1)
+#   VELKOR_JOBS          parallel build jobs (default: nproc)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+seconds=${1:-${VELKOR_FUZZ_SECONDS:-60}}
+dir=${VELKOR_FUZZ_BUILD:-build-fuzz}
+forks=${VELKOR_FUZZ_FORKS:-1}
+jobs=${VELKOR_JOBS:-$(nproc)}
+targets=(state process)
+
+sanitizers="-fsanitize=address,undefined,float-cast-overflow -fno-sanitize-recover=all"
+flags="-O1 -g -fno-omit-frame-pointer -fsanitize=fuzzer-no-link $sanitizers"
+cmake -S . -B "$dir" -G Ninja \
+  -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 \
+  -DCMAKE_BUILD_TYPE=Fuzz \
+  -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" \
+  -DCMAKE_EXE_LINKER_FLAGS="$sanitizers" \
+  -DVELKOR_FUZZ=ON -DVELKOR_BUILD_TESTS=ON -DVELKOR_BUILD_BENCH=OFF
+cmake --build "$dir" -j "$jobs" --target "${targets[@]/#/velkor_fuzz_}"
+
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:allocator_may_return_null=1
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+
+# New finds go to a scratch corpus; the committed seeds are only read.
+pids=()
+for t in "${targets[@]}"; do
+  work=$dir/fuzz-work/$t
+  rm -rf "$work"
+  mkdir -p "$work/corpus"
+  fork=()
+  [ "$forks" -gt 1 ] && fork=(-fork="$forks" -ignore_crashes=0)
+  echo "== fuzz: $t for ${seconds}s"
+  "$dir/tests/fuzz/velkor_fuzz_$t" "${fork[@]}" -max_total_time="$seconds" -timeout=60 \
+    -rss_limit_mb=4096 -print_final_stats=1 -artifact_prefix="$work/" \
+    "$work/corpus" "tests/fuzz/corpus/$t" >"$work/log.txt" 2>&1 &
+  pids+=($!)
+done
+
+status=0
+for i in "${!targets[@]}"; do
+  t=${targets[$i]}
+  work=$dir/fuzz-work/$t
+  if wait "${pids[$i]}"; then
+    echo "fuzz $t: passed ($(grep -E 'stat::number_of_executed_units' "$work/log.txt" | tail -1 | awk '{print $2}') runs)"
+  else
+    status=1
+    echo "fuzz $t: FAILED; log $work/log.txt" >&2
+    tail -n 60 "$work/log.txt" >&2
+    for a in "$work"/crash-* "$work"/timeout-* "$work"/oom-* "$work"/leak-*; do
+      [ -e "$a" ] && echo "reproduce with: $dir/tests/fuzz/velkor_fuzz_$t $a" >&2
+    done
+  fi
+done
+exit $status
