@@ -26,6 +26,10 @@ if grep -q '^build velkor_render:' "$build_dir/build.ninja"; then
   fi
   cmake --build "$linux_build" -j "$jobs" --target velkor_render
   linux_render=$(find "$linux_build" -name velkor_render -type f -perm -u+x | head -n 1)
+  if [ -z "$linux_render" ]; then
+    echo "test-windows: no velkor_render in $linux_build" >&2
+    exit 1
+  fi
   mkdir -p "$reference_dir"
   "$linux_render" write "$reference_dir"
 fi

@@ -19,6 +19,9 @@ set(_velkor_static_link "-static -static-libgcc -static-libstdc++")
 set(CMAKE_EXE_LINKER_FLAGS_INIT "${_velkor_static_link}")
 set(CMAKE_SHARED_LINKER_FLAGS_INIT "${_velkor_static_link}")
 set(CMAKE_MODULE_LINKER_FLAGS_INIT "${_velkor_static_link}")
+# Release modules ship without a symbol table (the export table stays).
+set(CMAKE_MODULE_LINKER_FLAGS_RELEASE_INIT "-s")
+set(CMAKE_SHARED_LINKER_FLAGS_RELEASE_INIT "-s")
 
 # Libraries and headers come from the cross sysroot only...
 set(CMAKE_FIND_ROOT_PATH /usr/${VELKOR_MINGW_TRIPLE})
