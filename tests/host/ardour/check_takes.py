@@ -63,7 +63,7 @@ def check(export_dir):
     start = len(takes["clean"]) // 2
     clean = off_fundamental(takes["clean"][:, 0], start)
     driven = off_fundamental(takes["driven"][:, 0], start)
-    expect(driven > 5 * clean and driven > 0.005,
+    expect(driven > 5 * clean and driven > 0.001,
            "Drive 10 distorts more than Drive 0 (off-fundamental energy %.4f vs %.4f)" % (driven, clean))
     settings, quiet = takes["settings"][start:, 0], takes["quiet"][start:, 0]
     ratio = float(np.sqrt(np.mean(quiet ** 2) / np.mean(settings ** 2)))

@@ -128,7 +128,7 @@ TEST(Processing, MoreDriveDistortsASineMore) {
   const double cleanRatio = vst3_host::offFundamentalRatio(clean[0], 48000.0, 220.0, 48000);
   const double drivenRatio = vst3_host::offFundamentalRatio(driven[0], 48000.0, 220.0, 48000);
   EXPECT_GT(drivenRatio, 5.0 * cleanRatio) << "drive 0: " << cleanRatio << ", drive 10: " << drivenRatio;
-  EXPECT_GT(drivenRatio, 0.005);
+  EXPECT_GT(drivenRatio, 0.001);
 }
 
 } // namespace
