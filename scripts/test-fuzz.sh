@@ -8,19 +8,25 @@
 # Environment:
 #   VELKOR_FUZZ_BUILD    build folder (default: build-fuzz)
 #   VELKOR_FUZZ_SECONDS  seconds per target, when not given as an argument
-#   VELKOR_FUZZ_FORKS    libFuzzer worker processes per target (default: 1)
+#   VELKOR_FUZZ_FORKS    worker processes for the process target (default: half
+#                        the cores, at most 8; the state target runs one)
 #   VELKOR_JOBS          parallel build jobs (default: nproc)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 seconds=${1:-${VELKOR_FUZZ_SECONDS:-60}}
 dir=${VELKOR_FUZZ_BUILD:-build-fuzz}
-forks=${VELKOR_FUZZ_FORKS:-1}
+cores=$(nproc)
+forks=${VELKOR_FUZZ_FORKS:-$(( cores / 2 > 8 ? 8 : (cores / 2 < 1 ? 1 : cores / 2) ))}
 jobs=${VELKOR_JOBS:-$(nproc)}
 targets=(state process)
 
 sanitizers="-fsanitize=address,undefined,float-cast-overflow -fno-sanitize-recover=all"
-flags="-O1 -g -fno-omit-frame-pointer -fsanitize=fuzzer-no-link $sanitizers"
+# Coverage without comparison tracing, and none in the network's numeric
+# kernel: both would cost far more time per run than they find.
+coverage="-fsanitize=fuzzer-no-link -fno-sanitize-coverage=trace-cmp"
+coverage+=" -fsanitize-coverage-ignorelist=$PWD/tests/fuzz/coverage_ignore.txt"
+flags="-O2 -g -fno-omit-frame-pointer $coverage $sanitizers"
 cmake -S . -B "$dir" -G Ninja \
   -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 \
   -DCMAKE_BUILD_TYPE=Fuzz \
@@ -38,8 +44,10 @@ for t in "${targets[@]}"; do
   work=$dir/fuzz-work/$t
   rm -rf "$work"
   mkdir -p "$work/corpus"
+  # Every process input starts with a full set-up of the effect (slow), so
+  # that target gets the extra workers.
   fork=()
-  [ "$forks" -gt 1 ] && fork=(-fork="$forks" -ignore_crashes=0)
+  [ "$t" = process ] && [ "$forks" -gt 1 ] && fork=(-fork="$forks")
   echo "== fuzz: $t for ${seconds}s"
   "$dir/tests/fuzz/velkor_fuzz_$t" "${fork[@]}" -max_total_time="$seconds" -timeout=60 \
     -rss_limit_mb=4096 -print_final_stats=1 -artifact_prefix="$work/" \

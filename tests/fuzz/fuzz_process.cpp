@@ -1,18 +1,21 @@
 // The process path under fuzzed set-ups, block sizes, parameter queues,
 // silence flags and samples (NaN, infinities and subnormals included).
-// Every block must be accepted and leave only finite, non-subnormal samples.
+// Every block must be accepted and leave only finite, non-subnormal samples,
+// and the parameters must end up as values the effect can save and restore.
+// Each input starts with a new set-up and the default parameters.
 #include "fuzz_support.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <string>
+#include <vector>
 
 using namespace Steinberg;
 
 namespace {
 
-using reliability::BlockChanges;
 using reliability::ByteReader;
 using reliability::EffectSession;
 using reliability::SessionConfig;
@@ -75,7 +78,7 @@ void fillInputs(EffectSession& session, ByteReader& in, int frames) {
   }
 }
 
-void fillChanges(BlockChanges& changes, ByteReader& in, int frames) {
+void fillChanges(vst3_host::ParameterChanges& changes, ByteReader& in, int frames) {
   changes.clear();
   const int points = in.byte() % 6;
   for (int p = 0; p < points; ++p) {
@@ -83,21 +86,42 @@ void fillChanges(BlockChanges& changes, ByteReader& in, int frames) {
     Vst::ParamID id = which % 8 < 6 ? static_cast<Vst::ParamID>(which % 8) : 0x10000;
     if (which >= 250) id = in.u32();  // an id the effect does not have
     const int32 offset = static_cast<int32>(in.u16() % std::max(frames, 1));
-    changes.add(id, offset, in.unit());
+    // Mostly proper normalised values; sometimes any double, NaN included.
+    changes.add(id, offset, (which & 0x40) ? in.rawDouble() : in.unit());
   }
+}
+
+constexpr double kMin[6] = {-20.0, 0.0, 0.0, 0.0, 0.0, 0.0};
+constexpr double kMax[6] = {20.0, 10.0, 10.0, 1.0, 1.0, 10.0};
+// Normalised defaults: Input 0 dB, Tone 5, Drive 1, switches off, Output 5.
+constexpr double kDefaults[6] = {0.5, 0.5, 0.1, 0.0, 0.0, 0.5};
+
+// One instance kept across inputs (making one costs far more than a run);
+// each input sets it up afresh.
+EffectSession* sharedSession() {
+  static std::unique_ptr<EffectSession> session = [] {
+    std::string error;
+    auto made = EffectSession::create(reliability::linkedFactory(), error);
+    FUZZ_CHECK(made != nullptr);
+    return made;
+  }();
+  return session.get();
 }
 
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   ByteReader in(data, size);
-  std::string error;
-  auto session = EffectSession::create(reliability::linkedFactory(), error);
-  FUZZ_CHECK(session != nullptr);
+  EffectSession* session = sharedSession();
   SessionConfig config = readConfig(in);
   if (session->start(config, 2 * 4096) != kResultOk) return 0;  // a refused set-up is the effect's right
 
-  BlockChanges changes;
+  // Back to the defaults, bypass off, in a parameter flush.
+  vst3_host::ParameterChanges changes;
+  for (int id = 0; id < 6; ++id) changes.add(static_cast<Vst::ParamID>(id), 0, kDefaults[id]);
+  changes.add(0x10000, 0, 0.0);
+  FUZZ_CHECK(session->process(0, &changes) == kResultOk);
+
   long framesDone = 0;
   for (int block = 0; block < kMaxBlocks && !in.empty() && framesDone < kMaxFramesPerInput; ++block) {
     const std::uint8_t op = in.byte();
@@ -110,7 +134,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     if (op % 16 == 14 && session->controller()) {
       // An edit arriving on the controller side between blocks.
-      session->controller()->setParamNormalized(in.byte() % 6, in.unit());
+      const Vst::ParamID id = in.byte() % 6;
+      session->controller()->setParamNormalized(id, (op & 0x20) ? in.rawDouble() : in.unit());
       continue;
     }
     // Up to twice the announced maximum: hosts do send longer blocks.
@@ -126,6 +151,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       FUZZ_CHECK(!"outputs are finite and not subnormal");
     }
     framesDone += frames;
+  }
+
+  // Whatever the host sent, the parameters stay proper values: the state
+  // saves finite values in range (a refused restore would lose the project)
+  // and the controller shows normalised values.
+  const std::vector<std::uint8_t> state = session->saveState();
+  FUZZ_CHECK(state.size() == 52);
+  for (int i = 0; i < 6; ++i) {
+    double v;
+    std::memcpy(&v, state.data() + 8 * i, sizeof v);
+    FUZZ_CHECK(std::isfinite(v) && v >= kMin[i] && v <= kMax[i]);
+    if (Vst::IEditController* controller = session->controller()) {
+      const double n = controller->getParamNormalized(static_cast<Vst::ParamID>(i));
+      FUZZ_CHECK(n >= 0.0 && n <= 1.0);
+    }
   }
   return 0;
 }

@@ -2,10 +2,12 @@
 // how its stream misbehaves; the rest is the stream. Afterwards the effect
 // still processes clean audio and saves a valid 52-byte state that restores
 // to itself; with a well-behaved stream the outcome is exactly the one the
-// state format defines.
+// state format defines. Each input starts from the default state.
 #include "fuzz_support.h"
 
 #include <algorithm>
+#include <limits>
+#include <memory>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -15,7 +17,7 @@ using namespace Steinberg;
 namespace {
 
 using reliability::ByteReader;
-using reliability::ByteStream;
+using vst3_host::MemoryStream;
 using reliability::EffectSession;
 
 constexpr int kParams = 6;
@@ -64,6 +66,17 @@ void checkProcessesCleanly(EffectSession& session) {
   }
 }
 
+// The state a new instance saves: 0, 5, 1, 0, 0, 5 and bypass off.
+const std::vector<std::uint8_t>& defaultState() {
+  static const std::vector<std::uint8_t> bytes = [] {
+    const double values[kParams] = {0.0, 5.0, 1.0, 0.0, 0.0, 5.0};
+    std::vector<std::uint8_t> out(kStateSize, 0);
+    std::memcpy(out.data(), values, sizeof values);
+    return out;
+  }();
+  return bytes;
+}
+
 const char* hostName(int choice) {
   switch (choice) {
     case 1: return "WaveLab Pro 11";
@@ -72,37 +85,54 @@ const char* hostName(int choice) {
   }
 }
 
+// One instance per host name, kept across inputs (making one costs far more
+// than a run) and brought back to the default state before each input.
+EffectSession* sessionFor(int host) {
+  static std::unique_ptr<EffectSession> sessions[3];
+  std::unique_ptr<EffectSession>& session = sessions[host];
+  if (!session) {
+    std::string error;
+    session = EffectSession::create(reliability::linkedFactory(), error, hostName(host));
+    FUZZ_CHECK(session != nullptr);
+    reliability::SessionConfig config;
+    config.sampleRate = 48000.0;
+    config.maxBlock = 128;
+    FUZZ_CHECK(session->start(config) == kResultOk);
+  }
+  MemoryStream reset(defaultState());
+  FUZZ_CHECK(session->loadState(reset) == kResultOk);
+  return session.get();
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   ByteReader reader(data, size);
   const std::uint8_t mode = reader.byte();
   const int host = (mode & 3) % 3;
-  const int misbehaviour = (mode >> 2) & 3;  // 0 none, 1 fail delivering, 2 fail empty, 3 fail at a position
+  // 0 none; 1 reads fail from read call `from` on, still delivering; 2 only
+  // read call `from` fails, delivering; 3 reads at or past byte 8 * from fail
+  // and deliver nothing.
+  const int misbehaviour = (mode >> 2) & 3;
   const int from = mode >> 4;
   std::vector<std::uint8_t> bytes(reader.cursor(), reader.cursor() + reader.remaining());
 
-  std::string error;
-  auto session = EffectSession::create(reliability::linkedFactory(), error, hostName(host));
-  FUZZ_CHECK(session != nullptr);
-  reliability::SessionConfig config;
-  config.sampleRate = 48000.0;
-  config.maxBlock = 128;
-  FUZZ_CHECK(session->start(config) == kResultOk);
+  EffectSession* session = sessionFor(host);
   Vst::IEditController* controller = session->controller();
 
   tresult saved = kResultFalse;
   const std::vector<std::uint8_t> before = session->saveState(&saved);
   FUZZ_CHECK(saved == kResultOk);
   checkValidState(before);
+  FUZZ_CHECK(before == defaultState());
   double controllerBefore[kParams] = {};
   if (controller)
     for (int i = 0; i < kParams; ++i) controllerBefore[i] = controller->getParamNormalized(static_cast<Vst::ParamID>(i));
 
-  ByteStream stream(bytes);
-  if (misbehaviour == 1) stream.failReadsFromCall(from, true);
-  if (misbehaviour == 2) stream.failReadsFromCall(from, false);
-  if (misbehaviour == 3) stream.failReadsFromPosition(8 * from);
+  MemoryStream stream(bytes);
+  if (misbehaviour == 1) stream.failReads(from, std::numeric_limits<int>::max());
+  if (misbehaviour == 2) stream.failReads(from, from);
+  if (misbehaviour == 3) stream.failReadsFrom(8 * from);
   const tresult result = session->loadState(stream);
   FUZZ_CHECK(result == kResultOk || result == kResultFalse);
 
@@ -138,7 +168,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   checkProcessesCleanly(*session);
 
   // What it saves, it restores to the same bytes.
-  ByteStream again(after);
+  MemoryStream again(after);
   FUZZ_CHECK(session->loadState(again) == kResultOk);
   FUZZ_CHECK(session->saveState() == after);
   return 0;

@@ -35,7 +35,8 @@ STATE_SEEDS = {
     "wavelab_failing_reads": state_mode(host=1, misbehaviour=1) + state([3.0, 2.0, 8.0, 1.0, 0.0, 6.0]),
     "other_host_failing_reads": state_mode(host=0, misbehaviour=1, start=1) + state(DEFAULT, extra=bytes(150)),
     "elements_failing_reads": state_mode(host=2, misbehaviour=1) + state(DEFAULT),
-    "empty_failing_reads": state_mode(misbehaviour=2, start=1) + state(DEFAULT, extra=bytes(100)),
+    "one_failing_read": state_mode(misbehaviour=2, start=1) + state([2.0, 3.0, 4.0, 1.0, 0.0, 6.0], extra=bytes(100)),
+    "wavelab_one_failing_read": state_mode(host=1, misbehaviour=2) + state([2.0, 3.0, 4.0, 1.0, 0.0, 6.0]),
     "bypass_read_fails": state_mode(misbehaviour=3, start=6) + state([1.0, 1.0, 1.0, 1.0, 1.0, 1.0]),
 }
 
@@ -53,6 +54,8 @@ SILENCE, SINE, RAW, SPECIAL, NOISE, DC, IMPULSE = range(7)
 
 
 def block(frames, kind=SINE, level=0.5, points=(), silence_flags=False, raw=b"", special_start=0):
+    """points: (id, offset, value); a float value is sent as a proper
+    normalised value, a ("raw", x) value as the double x itself."""
     op = 0x20 if silence_flags else 0x00
     out = bytes([op]) + struct.pack("<H", frames)
     out += bytes([kind]) + struct.pack("<H", int(level / 2.0 * 65535)) + struct.pack("<I", 12345)
@@ -60,7 +63,10 @@ def block(frames, kind=SINE, level=0.5, points=(), silence_flags=False, raw=b"",
     out += bytes([len(points)])
     for pid, offset, value in points:
         which = 6 if pid == 0x10000 else pid
-        out += bytes([which]) + struct.pack("<H", offset) + struct.pack("<H", int(value * 65535))
+        if isinstance(value, tuple):
+            out += bytes([which | 0x40]) + struct.pack("<H", offset) + struct.pack("<d", value[1])
+        else:
+            out += bytes([which]) + struct.pack("<H", offset) + struct.pack("<H", int(value * 65535))
     return out
 
 
@@ -69,6 +75,8 @@ def restart(new_config=None):
 
 
 def controller_edit(index, value):
+    if isinstance(value, tuple):
+        return bytes([0x2E, index]) + struct.pack("<d", value[1])
     return bytes([0x0E, index]) + struct.pack("<H", int(value * 65535))
 
 
@@ -108,6 +116,10 @@ PROCESS_SEEDS = {
     + block(480, kind=SILENCE, silence_flags=True)
     + controller_edit(2, 1.0)
     + block(480, kind=SINE, silence_flags=True, points=[(2, 479, 1.0), (0, 0, 1.0), (5, 0, 1.0)]),
+    "improper_parameter_values": config(48000, 256)
+    + block(256, points=[(5, 10, ("raw", NAN)), (2, 0, ("raw", 7.5)), (0, 3, ("raw", -INF))])
+    + controller_edit(1, ("raw", NAN))
+    + block(256, points=[(3, 0, ("raw", 0.75)), (0x10000, 0, ("raw", NAN))]),
     "output_zero_long_silence": config(44100, 4096)
     + block(4096, kind=SINE, points=[(5, 0, 0.0)])
     + b"".join(block(4096, kind=SILENCE) for _ in range(12)),

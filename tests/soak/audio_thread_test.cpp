@@ -42,7 +42,7 @@ void runBlocks(EffectSession& session, std::mt19937& random, int blocks, Counts&
   std::uniform_int_distribution<int> oversize(maxBlock + 1, 2 * maxBlock);
   std::uniform_real_distribution<double> unit(0.0, 1.0);
   std::uniform_int_distribution<int> param(0, 6);
-  BlockChanges changes;
+  vst3_host::ParameterChanges changes;
   for (int b = 0; b < blocks; ++b) {
     const int n = b == 0 ? 0 : (b % 17 == 0 ? oversize(random) : size(random));
     for (int c = 0; c < session.config().inputChannels; ++c)

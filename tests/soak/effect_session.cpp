@@ -37,7 +37,7 @@ std::unique_ptr<EffectSession> EffectSession::create(IPluginFactory* factory, st
     error = "no factory";
     return nullptr;
   }
-  std::unique_ptr<EffectSession> session(new EffectSession());
+  std::unique_ptr<EffectSession> session(new EffectSession(hostName));
   PClassInfo info{};
   bool found = false;
   for (int32 i = 0; i < factory->countClasses() && !found; ++i) {
@@ -64,8 +64,7 @@ std::unique_ptr<EffectSession> EffectSession::create(IPluginFactory* factory, st
   if (session->mComponent->queryInterface(Vst::IEditController::iid, &obj) == kResultOk && obj != nullptr)
     session->mController = static_cast<Vst::IEditController*>(obj);
 
-  session->mHost = new HostContext(hostName);
-  if (session->mComponent->initialize(session->mHost) != kResultOk) {
+  if (session->mComponent->initialize(&session->mHost) != kResultOk) {
     error = "initialize failed";
     return nullptr;
   }
@@ -79,7 +78,6 @@ EffectSession::~EffectSession() {
   releaseAndClear(mController);
   releaseAndClear(mProcessor);
   releaseAndClear(mComponent);
-  delete mHost;
 }
 
 tresult EffectSession::start(const SessionConfig& config, int capacity) {
@@ -158,12 +156,12 @@ tresult EffectSession::process(int frames, Vst::IParameterChanges* changes, std:
 }
 
 std::vector<std::uint8_t> EffectSession::saveState(tresult* result) {
-  ByteStream stream;
+  vst3_host::MemoryStream stream;
   tresult r = mComponent->getState(&stream);
   if (result) *result = r;
   return stream.bytes();
 }
 
-tresult EffectSession::loadState(ByteStream& stream) { return mComponent->setState(&stream); }
+tresult EffectSession::loadState(vst3_host::MemoryStream& stream) { return mComponent->setState(&stream); }
 
 } // namespace reliability

@@ -1,6 +1,8 @@
 #pragma once
 
-#include "host_objects.h"
+#include "host_application.h"
+#include "memory_stream.h"
+#include "parameter_changes.h"
 #include "pluginterfaces/base/ipluginbase.h"
 #include "pluginterfaces/vst/ivstaudioprocessor.h"
 #include "pluginterfaces/vst/ivstcomponent.h"
@@ -27,8 +29,10 @@ struct SessionConfig {
 Steinberg::IPluginFactory* linkedFactory();
 
 // One effect instance driven through its VST3 interfaces only: created from
-// a factory, initialised with a host context, set up and processed from
-// buffers the session owns. Processing never allocates on the host side.
+// a factory linked into the executable (so that counters and sanitizers see
+// the effect's code as their own), initialised with a host context, set up
+// and processed from buffers the session owns. Processing never allocates on
+// the host side. The host objects are the host harness's.
 class EffectSession {
 public:
   // Empty on failure; `error` says why.
@@ -61,12 +65,12 @@ public:
                              std::uint64_t inputSilenceFlags = 0);
 
   std::vector<std::uint8_t> saveState(Steinberg::tresult* result = nullptr);
-  Steinberg::tresult loadState(ByteStream& stream);
+  Steinberg::tresult loadState(vst3_host::MemoryStream& stream);
 
 private:
-  EffectSession() = default;
+  explicit EffectSession(const std::string& hostName) : mHost(hostName) {}
 
-  HostContext* mHost = nullptr;
+  vst3_host::HostApplication mHost;
   Steinberg::Vst::IComponent* mComponent = nullptr;
   Steinberg::Vst::IAudioProcessor* mProcessor = nullptr;
   Steinberg::Vst::IEditController* mController = nullptr;

@@ -108,7 +108,7 @@ SoakReport runSoak(IPluginFactory* factory, const SoakOptions& options, const So
   std::uniform_real_distribution<double> unit(0.0, 1.0);
   const double normalized[6] = {0.5, options.tone / 10.0, options.drive / 10.0, options.tight ? 1.0 : 0.0,
                                 options.clipping ? 1.0 : 0.0, options.output / 10.0};
-  BlockChanges changes;
+  vst3_host::ParameterChanges changes;
   for (int id = 0; id < 6; ++id) changes.add(static_cast<Vst::ParamID>(id), 0, normalized[id]);
 
   report.latencySamplesFirst = session->processor()->getLatencySamples();
