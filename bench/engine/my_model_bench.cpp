@@ -1,8 +1,10 @@
+#include <optional>
 #include <random>
 #include <vector>
 
 #include <benchmark/benchmark.h>
 
+#include "kel/lstm_kernels.h"
 #include "kel/lstm_layer.h"
 #include "model/my_model.h"
 
@@ -20,10 +22,19 @@ std::vector<double> guitar_level_noise(std::size_t n) {
 }
 
 // MyModel::process on 512-sample blocks. rt_factor is audio seconds
-// processed per second of one core at 48 kHz.
-void BM_MyModelProcess(benchmark::State& state) {
+// processed per second of one core at 48 kHz. Runs on the widest vector path
+// the CPU has, or on the one given.
+void run_process(benchmark::State& state, std::optional<kel::lstm_kernels::Path> path) {
+  namespace lk = kel::lstm_kernels;
+  const lk::Path old_path = lk::ActivePath();
+  if (path && !lk::ForcePath(*path)) {
+    state.SkipWithError("vector path not supported here");
+    return;
+  }
+  // Layers take the path when they are made, at construction and at Reset.
   MyModel model = BuildMyModel();
   model.Reset(kRate, kBlock);
+  lk::ForcePath(old_path);
   std::vector<double> in = guitar_level_noise(kBlock), out(kBlock);
   for (auto _ : state) {
     model.process(in.data(), out.data(), kBlock);
@@ -36,7 +47,13 @@ void BM_MyModelProcess(benchmark::State& state) {
   state.counters["samples_per_s"] = benchmark::Counter(samples, benchmark::Counter::kIsRate);
   state.counters["rt_factor"] = benchmark::Counter(samples / kRate, benchmark::Counter::kIsRate);
 }
+void BM_MyModelProcess(benchmark::State& state) { run_process(state, std::nullopt); }
 BENCHMARK(BM_MyModelProcess)->Unit(benchmark::kMicrosecond);
+
+void BM_MyModelProcessBaselinePath(benchmark::State& state) {
+  run_process(state, kel::lstm_kernels::Path::kSse2);
+}
+BENCHMARK(BM_MyModelProcessBaselinePath)->Unit(benchmark::kMicrosecond);
 
 // One recurrent step of each network shape, for profiling the cell.
 void BM_LSTMStep(benchmark::State& state) {

@@ -4,6 +4,8 @@
 
 #include <Eigen/Dense>
 
+#include "kel/lstm_kernels.h"
+
 namespace kel {
 
 // One LSTM cell, stepped once per time step. Gate order in W, b and z:
@@ -13,7 +15,8 @@ class LSTMLayer {
   using ReadPosition = std::vector<float>::const_iterator;
 
   // Reads 4H x (I + H) weights row by row, 4H biases, then the initial
-  // hidden and cell states, advancing `weights` past them.
+  // hidden and cell states, advancing `weights` past them. A 12-unit layer
+  // runs on the vector path active at this point (lstm_kernels::ActivePath).
   LSTMLayer(int input_size, int hidden_size, ReadPosition& weights);
 
   // One step on the first I entries of x.
@@ -41,6 +44,7 @@ class LSTMLayer {
  private:
   template <int I, int H>
   void step_fixed(const float* x);
+  void step_vector(const float* x);
   void step_generic(const float* x);
   const float* steady_product(const float* x);
   void refresh_steady_product(const float* x);
@@ -50,6 +54,10 @@ class LSTMLayer {
   Eigen::VectorXf mXH;  // input, then hidden state
   Eigen::VectorXf mZ;   // gate pre-activations of the last step
   Eigen::VectorXf mC;   // cell state
+
+  // Vector kernels for 12-unit cells, chosen when the layer is made; null
+  // for the baseline code below.
+  const lstm_kernels::Kernels* mKernels = nullptr;
 
   int mSteadyInputs = 0;
   bool mSteadyValid = false;
