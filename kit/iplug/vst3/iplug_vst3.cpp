@@ -1,6 +1,7 @@
 #include "iplug_vst3.h"
 
 #include <cstdint>
+#include <cmath>
 #include <cstring>
 
 #include "pluginterfaces/base/ibstream.h"
@@ -187,6 +188,7 @@ ParamValue PLUGIN_API IPlugVST3::getParamNormalized(ParamID tag) {
 tresult PLUGIN_API IPlugVST3::setParamNormalized(ParamID tag, ParamValue value) {
   return guardedResult(
       [&]() -> tresult {
+        if (!std::isfinite(value)) return kResultFalse;
         if (tag < static_cast<ParamID>(NParams())) {
           const int idx = static_cast<int>(tag);
           GetParam(idx)->SetNormalized(value);

@@ -1,5 +1,6 @@
 #include "iplug_vst3_processor_base.h"
 
+#include <cmath>
 #include <cstring>
 
 #include "pluginterfaces/vst/vstspeaker.h"
@@ -65,6 +66,7 @@ void IPlugVST3ProcessorBase::ProcessParameterChanges(IParameterChanges* changes)
     int32 offset = 0;
     ParamValue value = 0.0;
     if (queue->getPoint(nPoints - 1, offset, value) != kResultOk) continue;
+    if (!std::isfinite(value)) continue;  // a value that is not a number changes nothing
     const ParamID id = queue->getParameterId();
     if (id == kBypassParamId) {
       SetBypassed(value > 0.5);

@@ -1,5 +1,6 @@
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -301,6 +302,27 @@ TEST(KitVST3, OnlyTheLastPointOfEachQueueApplies) {
   EXPECT_DOUBLE_EQ(f.plugin->GetParam(1)->Value(), 1.0);
   EXPECT_DOUBLE_EQ(f.controller()->getParamNormalized(0), 0.75);
   EXPECT_NEAR(block.out[0][0], 0.1 * std::sqrt(10.0), 1e-12) << "the new value applies from the first sample";
+}
+
+TEST(KitVST3, ValuesThatAreNotNumbersChangeNoParameter) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  Fixture f;
+  f.Setup(44100.0, 64);
+  ASSERT_EQ(f.controller()->setParamNormalized(0, 0.75), kResultOk);
+  f.plugin->changes.clear();
+  TestChanges changes;
+  changes.Add(0, 5, nan);
+  Block<double> block(1, 1, 64, kSample64);
+  for (auto& s : block.in[0]) s = 0.1;
+  block.data.inputParameterChanges = &changes;
+  ASSERT_EQ(f.processor()->process(block.data), kResultOk);
+  EXPECT_TRUE(f.plugin->changes.empty());
+  EXPECT_DOUBLE_EQ(f.plugin->GetParam(0)->Value(), 10.0);
+  EXPECT_NEAR(block.out[0][0], 0.1 * std::sqrt(10.0), 1e-12);
+
+  EXPECT_EQ(f.controller()->setParamNormalized(0, nan), kResultFalse);
+  EXPECT_DOUBLE_EQ(f.plugin->GetParam(0)->Value(), 10.0);
+  EXPECT_DOUBLE_EQ(f.controller()->getParamNormalized(0), 0.75);
 }
 
 TEST(KitVST3, BypassCopiesEachInputChannel) {
