@@ -16,7 +16,7 @@ root=${VELKOR_SANITIZER_BUILD:-build-sanitizers}
 jobs=${VELKOR_JOBS:-$(nproc)}
 # The host suite's threaded tests, the engine's shared switches and anything
 # named after threads or concurrency.
-tsan_tests=${VELKOR_TSAN_TESTS:-'^Threading\.|AnotherThread|[Cc]oncurren|[Aa]tomic|FastTanh'}
+tsan_tests=${VELKOR_TSAN_TESTS:-'^Threading\.|Threads|AnotherThread|[Cc]oncurren|[Aa]tomic'}
 # The Ardour test (label ardour) runs Ardour's own, uninstrumented binaries;
 # the short soak is left to the plain build (it would take minutes here).
 asan_exclude=${VELKOR_ASAN_EXCLUDE:-'^Rates/ShortSoak\.'}
@@ -60,10 +60,13 @@ run_tsan() {
       -R "$tsan_tests" --no-tests=error
 }
 
+# Both runs go ahead even when the first fails; the result is the worst.
+status=0
 for m in "${modes[@]}"; do
   case "$m" in
-    asan) run_asan ;;
-    tsan) run_tsan ;;
+    asan) run_asan || status=1 ;;
+    tsan) run_tsan || status=1 ;;
     *) echo "test-sanitizers: unknown mode '$m'" >&2; exit 2 ;;
   esac
 done
+exit $status

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <cmath>
 #include <mutex>
 #include <random>
@@ -24,6 +26,8 @@ struct ThreadCase {
   int inputs;
   int outputs;
 };
+
+void PrintTo(const ThreadCase& c, std::ostream* out) { *out << c.name; }
 
 class AudioThread : public ::testing::TestWithParam<ThreadCase> {};
 

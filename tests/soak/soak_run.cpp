@@ -125,7 +125,8 @@ SoakReport runSoak(IPluginFactory* factory, const SoakOptions& options, const So
     int n = options.randomBlocks ? blockSize(random) : options.maxBlock;
     n = static_cast<int>(std::min<std::int64_t>(n, totalFrames - frame));
     for (int s = 0; s < n; ++s) {
-      const double x = options.level * sinTable[(frame + s) % kInputPeriod];
+      const std::int64_t skipped = options.dropInputFrameAt >= 0 && frame + s >= options.dropInputFrameAt ? 1 : 0;
+      const double x = options.level * sinTable[(frame + s + skipped) % kInputPeriod];
       session->setInput(0, s, x);
       session->setInput(1, s, x);
     }

@@ -22,6 +22,9 @@ struct SoakOptions {
   double output = 5.0;
   bool tight = true;
   bool clipping = false;
+  // For checking the checks: from this frame on the input runs one frame
+  // ahead, as if a frame had been lost on the way in.
+  std::int64_t dropInputFrameAt = -1;
 };
 
 // What a soak run saw. Frames and counts cover the whole run; drift and

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 namespace reliability {
 namespace {
 
@@ -16,6 +18,8 @@ struct SoakCase {
   bool randomBlocks;
   int sampleSize;
 };
+
+void PrintTo(const SoakCase& c, std::ostream* out) { *out << c.name; }
 
 class ShortSoak : public ::testing::TestWithParam<SoakCase> {};
 
@@ -41,6 +45,17 @@ INSTANTIATE_TEST_SUITE_P(Rates, ShortSoak,
                                            SoakCase{"at88k2", 88200, 60.0, 1024, true, 0},
                                            SoakCase{"at48k", 48000, 60.0, 512, true, 1}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The repetition and drift checks catch a single lost frame in the real chain.
+TEST(SoakChecks, CatchALostInputFrame) {
+  SoakOptions options;
+  options.audioSeconds = 20.0;
+  options.dropInputFrameAt = 12 * 44100 + 777;
+  const SoakReport r = runSoak(linkedFactory(), options);
+  EXPECT_GT(r.maxRepeatError, 0.01);
+  EXPECT_NEAR(r.maxDelayDrift, 1.0, 0.05);
+  EXPECT_EQ(r.nonFinite, 0);
+}
 
 TEST(RepetitionPeriod, MatchesTheRateRatio) {
   // 441 Hz at 44.1 kHz meets the 48 kHz grid again after 147 cycles.
