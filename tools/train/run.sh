@@ -16,7 +16,7 @@ py=/usr/bin/python3
 
 quick=0
 work=""
-minutes=40
+minutes=35
 skip_data=0
 while [ $# -gt 0 ]; do
   case "$1" in
