@@ -60,7 +60,9 @@ for i in "${!targets[@]}"; do
   t=${targets[$i]}
   work=$dir/fuzz-work/$t
   if wait "${pids[$i]}"; then
-    echo "fuzz $t: passed ($(grep -E 'stat::number_of_executed_units' "$work/log.txt" | tail -1 | awk '{print $2}') runs)"
+    # Single process: "stat::number_of_executed_units: N"; fork mode: "#N: cov: ...".
+    runs=$(grep -oE 'stat::number_of_executed_units: *[0-9]+|^#[0-9]+:' "$work/log.txt" | tail -1 | grep -oE '[0-9]+' | tail -1 || true)
+    echo "fuzz $t: passed (${runs:-?} runs)"
   else
     status=1
     echo "fuzz $t: FAILED; log $work/log.txt" >&2

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <limits>
 #include <cstring>
 
 #include "channel_config.h"
@@ -11,6 +12,12 @@ namespace iplug {
 namespace {
 
 inline double FlushSubnormal(double x) { return std::fabs(x) < DBL_MIN ? 0.0 : x; }
+
+// What leaves the plug-in is a normal number or zero, also while bypassed.
+template <class T>
+inline T CleanSample(T x) {
+  return std::isfinite(x) && std::fabs(x) >= std::numeric_limits<T>::min() ? x : T(0);
+}
 
 inline float ToFloatFlushed(double x) {
   const float f = static_cast<float>(x);
@@ -62,7 +69,7 @@ void IPlugProcessor::PassThrough(T** inputs, T** outputs, int nFrames) {
   const std::size_t bytes = sizeof(T) * static_cast<std::size_t>(nFrames);
   for (int c = 0; c < mOutConnected; ++c) {
     if (c < mInConnected) {
-      if (outputs[c] != inputs[c]) std::memmove(outputs[c], inputs[c], bytes);
+      for (int s = 0; s < nFrames; ++s) outputs[c][s] = CleanSample(inputs[c][s]);
     } else {
       std::memset(outputs[c], 0, bytes);
     }

@@ -120,6 +120,10 @@ PROCESS_SEEDS = {
     + block(256, points=[(5, 10, ("raw", NAN)), (2, 0, ("raw", 7.5)), (0, 3, ("raw", -INF))])
     + controller_edit(1, ("raw", NAN))
     + block(256, points=[(3, 0, ("raw", 0.75)), (0x10000, 0, ("raw", NAN))]),
+    "bypassed_specials": config(44100, 64)
+    + block(0, points=[(0x10000, 0, 1.0)])
+    + block(64, kind=SPECIAL)
+    + block(64, kind=RAW, raw=raw_floats([1e-40, -1e-45, NAN, INF] * 16)),
     "output_zero_long_silence": config(44100, 4096)
     + block(4096, kind=SINE, points=[(5, 0, 0.0)])
     + b"".join(block(4096, kind=SILENCE) for _ in range(12)),
