@@ -7,29 +7,13 @@
 
 #include <Eigen/Dense>
 
+#include "kel/fast_math.h"
+
 namespace kel::activations {
 
 // Process-wide switch: when on, the recurrent layers use the fast forms of
-// tanh and sigmoid below. Turned on by EnableFastTanh, never turned off.
+// tanh and sigmoid of kel/fast_math.h. Turned on by EnableFastTanh, never turned off.
 extern std::atomic<bool> fast_tanh_enabled;
-
-// Rational tanh approximation. Every operation is single precision and runs
-// in exactly this order; the build keeps contraction off.
-inline float fast_tanh(float x) {
-  const float a = std::fabs(x);
-  const float q = x * x;
-  float n = (a * 0.82122666f + 0.89322984f) * q;
-  n = n + (a * 2.4555075f + 2.4555075f);
-  n = n * x;
-  float d = (x * 0.8146427f) * a + x;
-  d = std::fabs(d) * (q + 2.4450665f) + 2.4450665f;
-  return n / d;
-}
-
-inline float fast_sigmoid(float x) {
-  const float t = fast_tanh(x * 0.5f);
-  return (t + 1.0f) * 0.5f;
-}
 
 inline float standard_sigmoid(float x) { return 1.0f / (std::exp(-x) + 1.0f); }
 

@@ -1,9 +1,11 @@
 // Forward and backward (BPTT) of the two-layer fast-tanh LSTM over a chunk of
 // time steps, for a batch of independent sequences. Loaded by lstm_native.py.
-// Build: g++ -O3 -march=native -ffp-contract=off -fopenmp -shared -fPIC
+// Build: g++ -O3 -march=native -ffp-contract=off -fopenmp -shared -fPIC -I ../../engine
 #include <cmath>
 #include <cstring>
 #include <vector>
+
+#include "kel/fast_math.h"
 
 namespace {
 
@@ -14,16 +16,8 @@ constexpr int K0 = I0 + H;  // layer 0 columns
 constexpr int K1 = 2 * H;   // layer 1 columns
 constexpr int kCacheStep = K0 + G + H + K1 + G + H;
 
-inline float fast_tanh(float x) {
-  const float a = std::fabs(x);
-  const float q = x * x;
-  float n = (a * 0.82122666f + 0.89322984f) * q;
-  n = n + (a * 2.4555075f + 2.4555075f);
-  n = n * x;
-  float d = (x * 0.8146427f) * a + x;
-  d = std::fabs(d) * (q + 2.4450665f) + 2.4450665f;
-  return n / d;
-}
+using kel::activations::fast_tanh;
+using kel::activations::fast_sigmoid;
 
 // Derivative of fast_tanh; the function is odd, its derivative even.
 inline float fast_tanh_grad(float x) {
@@ -38,7 +32,6 @@ inline float fast_tanh_grad(float x) {
   return (dn * d - n * dd) / (d * d);
 }
 
-inline float fast_sigmoid(float x) { return (fast_tanh(x * 0.5f) + 1.0f) * 0.5f; }
 
 // One cell step: xh holds [input, h_prev]; writes z, updates c, returns h in h.
 // Wt is the weight matrix transposed (K rows of G), so the product
