@@ -26,12 +26,12 @@ function(vst3sdk_configure_module target)
     OUTPUT_NAME "${arg_BUNDLE_NAME}"
     VST3_BUNDLE_DIR "${bundle}")
 
+  set(arch "${CMAKE_SYSTEM_PROCESSOR}")
+  if(arch STREQUAL "amd64" OR arch STREQUAL "AMD64")
+    set(arch x86_64)
+  endif()
+  set(contents "${bundle}/Contents")
   if(WIN32)
-    set(arch "${CMAKE_SYSTEM_PROCESSOR}")
-    if(arch STREQUAL "amd64" OR arch STREQUAL "AMD64")
-      set(arch x86_64)
-    endif()
-    set(contents "${bundle}/Contents")
     set_target_properties(${target} PROPERTIES
       SUFFIX ".vst3"
       LIBRARY_OUTPUT_DIRECTORY "${contents}/${arch}-win"
@@ -47,11 +47,6 @@ function(vst3sdk_configure_module target)
       BUNDLE_EXTENSION vst3
       LIBRARY_OUTPUT_DIRECTORY "${arg_OUTPUT_DIRECTORY}")
   else()
-    set(arch "${CMAKE_SYSTEM_PROCESSOR}")
-    if(arch STREQUAL "amd64" OR arch STREQUAL "AMD64")
-      set(arch x86_64)
-    endif()
-    set(contents "${bundle}/Contents")
     set_target_properties(${target} PROPERTIES
       SUFFIX ".so"
       LIBRARY_OUTPUT_DIRECTORY "${contents}/${arch}-linux")
