@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs every Debian package the project needs. Safe to run again.
-# Usage: scripts/setup.sh [core|train|host|windows|fuzz|all]...  (default: all)
+# Usage: scripts/setup.sh [core|train|host|windows|fuzz|fonts|artwork|all]...  (default: all)
 set -euo pipefail
 
 core=(build-essential cmake ninja-build pkg-config libeigen3-dev libstb-dev
@@ -10,6 +10,9 @@ train=(ngspice fluidsynth fluid-soundfont-gm python3-torch python3-scipy)
 host=(ardour xvfb)
 windows=(g++-mingw-w64-x86-64-posix mingw-w64-tools binutils-mingw-w64-x86-64 wine wine64)
 fuzz=(clang-14 libclang-rt-14-dev)
+# The editor's fonts (scripts/fetch-fonts.sh also needs npm) and the artwork generator.
+fonts=(fonts-roboto-unhinted woff2)
+artwork=(fonts-roboto-unhinted woff2 python3 python3-cairo python3-pil python3-numpy)
 
 groups=("$@")
 [ ${#groups[@]} -eq 0 ] && groups=(all)
@@ -22,7 +25,9 @@ for g in "${groups[@]}"; do
     host) want+=("${host[@]}") ;;
     windows) want+=("${windows[@]}") ;;
     fuzz) want+=("${fuzz[@]}") ;;
-    all) want+=("${core[@]}" "${host[@]}" "${windows[@]}" "${fuzz[@]}") ;;
+    fonts) want+=("${fonts[@]}") ;;
+    artwork) want+=("${artwork[@]}") ;;
+    all) want+=("${core[@]}" "${host[@]}" "${windows[@]}" "${fuzz[@]}" "${artwork[@]}") ;;
     *) echo "setup: unknown group '$g'" >&2; exit 2 ;;
   esac
 done
