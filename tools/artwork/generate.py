@@ -115,6 +115,10 @@ def background(scale):
     for w in WELLS:
         recess(c, w, 2.0, 0.35, 0.08)
 
+    # teal spill from the lit top edge of the deck
+    spill = deck * np.exp(-np.clip(c.y - DECK[1], 0, None) / 22.0) \
+        * np.exp(-((c.x - 300) / 210) ** 2)
+    c.paint(TEAL, spill * 0.07)
     # soft light from above over the deck, darker corners
     glow = np.exp(-(((c.x - 300) / 260) ** 2 + ((c.y - 150) / 190) ** 2))
     c.paint((255, 255, 255), glow * 0.035)
