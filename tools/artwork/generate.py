@@ -11,6 +11,7 @@ import math
 import os
 import sys
 
+import cairo
 import numpy as np
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -134,7 +135,6 @@ def background(scale):
 
 def hline(ctx, x0, x1, y, rgb, alpha, width, fade=0.0):
     """A horizontal rule that fades out over `fade` points at both ends."""
-    import cairo
     pat = cairo.LinearGradient(x0, 0, x1, 0)
     f = fade / max(x1 - x0, 1e-6)
     col = [v / 255 for v in rgb]
@@ -294,7 +294,6 @@ def knob(scale):
 # ================================================================ switch handle
 
 def handle(scale):
-    import cairo
     w, h = L.HANDLE
     c = A.Canvas(w, h, scale)
     x0, y0, x1, y1, r = 1.2, 0.9, w - 1.2, h - 1.6, 6.0
@@ -345,7 +344,6 @@ def handle(scale):
 # ================================================================ meter
 
 def meter(scale):
-    import cairo
     w, h = L.METER
     c = A.Canvas(w, h, scale)
     bx0, by0, bx1, by1 = L.METER_BAR
