@@ -138,6 +138,7 @@ bool X11Window::Open(unsigned long parent, IPlatformViewClient& client) {
   mWindowGone = false;
   mEmbedder = 0;
   mHaveLastPress = false;
+  mPointerInside = false;
   mDamage = {};
   const PlatformSize size = client.PixelSize();
   mWidth = std::max(size.w, 1);
@@ -266,12 +267,13 @@ void X11Window::HandleEvent(XEvent& event) {
       pointer.y = static_cast<float>(event.xmotion.y);
       pointer.buttons = ButtonsFromState(event.xmotion.state);
       pointer.modifiers = ModifiersFromState(event.xmotion.state);
+      PointerAt(event.xmotion.x, event.xmotion.y);
       mClient->OnPointerMove(pointer);
       break;
     }
     case LeaveNotify:
       // While a button is held the window keeps the pointer (drag).
-      if (!(event.xcrossing.state & kAnyButtonMask)) mClient->OnPointerLeave();
+      if (!(event.xcrossing.state & kAnyButtonMask)) PointerGone();
       break;
     case KeyPress:
       HandleKey(event);
@@ -309,9 +311,11 @@ void X11Window::HandleButton(XEvent& event, bool press) {
     pointer.buttons = ButtonsFromState(b.state) & ~bit;
     mClient->OnPointerUp(pointer);
     const bool outside = b.x < 0 || b.y < 0 || b.x >= mWidth || b.y >= mHeight;
-    if (!pointer.buttons && outside) mClient->OnPointerLeave();
+    if (!pointer.buttons && outside) PointerGone();
     return;
   }
+
+  PointerAt(b.x, b.y);
 
   pointer.buttons = ButtonsFromState(b.state) | bit;
   const bool doubleClick = mHaveLastPress && mLastPressButton == b.button && b.time - mLastPressTime <= mMultiClickMs &&
@@ -341,6 +345,16 @@ void X11Window::HandleButton(XEvent& event, bool press) {
     message.xclient.data.l[1] = kXembedRequestFocus;
     XSendEvent(mDisplay, mEmbedder, False, NoEventMask, &message);
   }
+}
+
+void X11Window::PointerAt(int x, int y) {
+  if (x >= 0 && y >= 0 && x < mWidth && y < mHeight) mPointerInside = true;
+}
+
+void X11Window::PointerGone() {
+  if (!mPointerInside) return;
+  mPointerInside = false;
+  mClient->OnPointerLeave();
 }
 
 void X11Window::HandleKey(XEvent& event) {

@@ -52,6 +52,8 @@ class X11Window {
   void HandleButton(_XEvent& event, bool press);
   void HandleKey(_XEvent& event);
   void HandleClientMessage(_XEvent& event);
+  void PointerAt(int x, int y);
+  void PointerGone();
   void AddDamage(const PlatformRect& rect);
   void PutRect(const PlatformRect& rect);
   bool PutRectFast(const PlatformImage& image, const PlatformRect& rect);
@@ -73,6 +75,7 @@ class X11Window {
   unsigned long mAtomXembed = 0;
   unsigned long mAtomXembedInfo = 0;
 
+  bool mPointerInside = false;  // a leave is owed once the pointer goes
   PlatformRect mDamage;         // exposed, not yet redrawn
 
   // Double click: the last press that could start one.
