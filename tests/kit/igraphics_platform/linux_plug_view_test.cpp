@@ -560,7 +560,10 @@ TEST_F(LinuxPlugViewTest, ReopeningManyTimesLeaksNothing) {
   EXPECT_EQ(mRecord.destroyed, kCycles);
   EXPECT_EQ(mRecord.opened, kCycles);
   EXPECT_EQ(mRecord.closed, kCycles);
-  EXPECT_LT(rssGrowth, 4L << 20) << "resident memory grew by " << rssGrowth << " bytes";
+#ifndef __SANITIZE_ADDRESS__
+  // (AddressSanitizer holds freed memory back; its leak check covers this there.)
+  EXPECT_LT(rssGrowth, 1L << 20) << "resident memory grew by " << rssGrowth << " bytes";
+#endif
   EXPECT_EQ(server.clients, serverAfterWarmUp.clients);
   EXPECT_LE(server.resources, serverAfterWarmUp.resources + 4);
   RecordProperty("rss_growth_bytes", std::to_string(rssGrowth));

@@ -15,7 +15,7 @@ X11TestDisplay::X11TestDisplay() {
   const int screen = DefaultScreen(mDisplay);
   mParent = XCreateSimpleWindow(mDisplay, RootWindow(mDisplay, screen), 0, 0, kParentWidth, kParentHeight, 0,
                                 BlackPixel(mDisplay, screen), BlackPixel(mDisplay, screen));
-  XSelectInput(mDisplay, mParent, KeyPressMask | SubstructureNotifyMask);
+  XSelectInput(mDisplay, mParent, KeyPressMask);
   XMapWindow(mDisplay, mParent);
   XSync(mDisplay, False);
   XSetInputFocus(mDisplay, mParent, RevertToParent, CurrentTime);
