@@ -373,25 +373,27 @@ class DoubleClickTest : public LinuxPlugViewTest, public ::testing::WithParamInt
 TEST_P(DoubleClickTest, SecondPressCloseInTimeAndPlaceIsADoubleClick) {
   const ClickPair c = GetParam();
   AttachAndSettle();
-  mX->MoveTo(Child(), 300, 200);
-  mX->Click(Button1);
-  mX->MoveTo(Child(), 300 + c.secondDx, 200);
-  mX->Click(Button1, c.secondDelayMs);
-  ASSERT_TRUE(mLoop.PumpUntil([&] { return EventsOf(ClientEvent::kUp).size() >= 2; }));
-  EXPECT_EQ(EventsOf(ClientEvent::kDoubleClick).size(), c.isDoubleClick ? 1u : 0u);
-  EXPECT_EQ(EventsOf(ClientEvent::kDown).size(), c.isDoubleClick ? 1u : 2u);
-  if (c.isDoubleClick) {
-    const auto dbl = EventsOf(ClientEvent::kDoubleClick)[0];
-    EXPECT_FLOAT_EQ(dbl.pointer.x, static_cast<float>(300 + c.secondDx));
-    EXPECT_EQ(dbl.pointer.button, kPlatformButtonLeft);
-  }
-
-  // A third quick press at the same place: after a double click it starts
-  // afresh, else it completes a double click with the second.
-  mX->Click(Button1);
+  // Three clicks in one go; the third is quick and at the second's place, so
+  // it completes a double click unless the second already did.
+  const Window child = Child();
+  mX->QueueClickAt(child, 300, 200, Button1);
+  mX->QueueClickAt(child, 300 + c.secondDx, 200, Button1, c.secondDelayMs);
+  mX->QueueClickAt(child, 300 + c.secondDx, 200, Button1);
+  mX->Sync();
   ASSERT_TRUE(mLoop.PumpUntil([&] { return EventsOf(ClientEvent::kUp).size() >= 3; }));
-  EXPECT_EQ(EventsOf(ClientEvent::kDoubleClick).size(), 1u);
-  EXPECT_EQ(EventsOf(ClientEvent::kDown).size(), 2u);
+
+  std::vector<ClientEvent::Kind> presses;
+  for (const auto& e : Client().Events())
+    if (e.kind == ClientEvent::kDown || e.kind == ClientEvent::kDoubleClick) presses.push_back(e.kind);
+  const auto expected = c.isDoubleClick
+                            ? std::vector{ClientEvent::kDown, ClientEvent::kDoubleClick, ClientEvent::kDown}
+                            : std::vector{ClientEvent::kDown, ClientEvent::kDown, ClientEvent::kDoubleClick};
+  EXPECT_EQ(presses, expected);
+  const auto dbl = EventsOf(ClientEvent::kDoubleClick);
+  ASSERT_EQ(dbl.size(), 1u);
+  EXPECT_FLOAT_EQ(dbl[0].pointer.x, static_cast<float>(300 + c.secondDx));
+  EXPECT_FLOAT_EQ(dbl[0].pointer.y, 200.f);
+  EXPECT_EQ(dbl[0].pointer.button, kPlatformButtonLeft);
 }
 
 INSTANTIATE_TEST_SUITE_P(Presses, DoubleClickTest,

@@ -89,6 +89,18 @@ void X11TestDisplay::Click(unsigned button, unsigned long delayMs) {
   XSync(mDisplay, False);
 }
 
+void X11TestDisplay::QueueClickAt(Window window, int x, int y, unsigned button, unsigned long delayMs) {
+  const int screen = DefaultScreen(mDisplay);
+  int rootX = 0, rootY = 0;
+  Window child = 0;
+  XTranslateCoordinates(mDisplay, window, RootWindow(mDisplay, screen), x, y, &rootX, &rootY, &child);
+  XTestFakeMotionEvent(mDisplay, screen, rootX, rootY, delayMs);
+  XTestFakeButtonEvent(mDisplay, button, True, 0);
+  XTestFakeButtonEvent(mDisplay, button, False, 0);
+}
+
+void X11TestDisplay::Sync() const { XSync(mDisplay, False); }
+
 void X11TestDisplay::Key(unsigned long keysym) {
   const KeyCode code = XKeysymToKeycode(mDisplay, keysym);
   XTestFakeKeyEvent(mDisplay, code, True, 0);

@@ -37,6 +37,10 @@ class X11TestDisplay {
   void Button(unsigned button, bool press, unsigned long delayMs = 0);
   void Click(unsigned button, unsigned long delayMs = 0);
   void Key(unsigned long keysym);
+  // A press and release at a place, queued without waiting for the server
+  // (so that quick clicks stay quick in server time whatever the load).
+  void QueueClickAt(Window window, int x, int y, unsigned button, unsigned long delayMs = 0);
+  void Sync() const;
 
   // X clients and their resources, all together, as the server counts them.
   struct ServerResources {
