@@ -76,7 +76,8 @@ void TestRunLoop::PumpOnce(int maxWaitMilliseconds) {
   auto now = Clock::now();
   auto wait = std::chrono::milliseconds(maxWaitMilliseconds);
   for (const auto& t : mTimers) {
-    const auto untilDue = std::chrono::duration_cast<std::chrono::milliseconds>(t.due - now);
+    // Rounded up: a timer due in under a millisecond must not make us spin.
+    const auto untilDue = std::chrono::ceil<std::chrono::milliseconds>(t.due - now);
     wait = std::min(wait, std::max(untilDue, std::chrono::milliseconds(0)));
   }
 
