@@ -592,6 +592,21 @@ TEST_F(LinuxPlugViewTest, SurvivesTheHostDestroyingTheParentFirst) {
   EXPECT_EQ(mRecord.closed, 1);
 }
 
+TEST_F(LinuxPlugViewTest, LateCallsFromAHostThatKeptTheHandlersDoNothing) {
+  mLoop.KeepHandlers();
+  AttachAndSettle();
+  ASSERT_EQ(mView->removed(), kResultOk);
+  const int ticks = mRecord.idleTicks;
+  mLoop.CallLate();
+  EXPECT_EQ(mRecord.idleTicks, ticks);
+  // Also once the view itself is gone.
+  mView->setFrame(nullptr);
+  mView->release();
+  mView = nullptr;
+  mLoop.CallLate();
+  EXPECT_EQ(mRecord.idleTicks, ticks);
+}
+
 TEST(LinuxPlugViewFactory, NeedsTheSizeAndClientHooks) {
   EXPECT_EQ(CreateLinuxPlugView({}), nullptr);
   LinuxPlugViewHooks onlySize;

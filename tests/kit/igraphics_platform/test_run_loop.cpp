@@ -11,12 +11,23 @@ using namespace Steinberg;
 TestRunLoop::~TestRunLoop() {
   for (auto& t : mTimers) t.handler->release();
   for (auto& h : mHandlers) h.handler->release();
+  for (auto* t : mKeptTimers) t->release();
+  for (auto* h : mKeptHandlers) h->release();
+}
+
+void TestRunLoop::CallLate() {
+  for (auto* t : mKeptTimers) t->onTimer();
+  for (auto* h : mKeptHandlers) h->onFDIsSet(0);
 }
 
 tresult PLUGIN_API TestRunLoop::registerEventHandler(Linux::IEventHandler* handler, Linux::FileDescriptor fd) {
   if (!handler || fd < 0) return kInvalidArgument;
   handler->addRef();
   mHandlers.push_back({handler, fd});
+  if (mKeep) {
+    handler->addRef();
+    mKeptHandlers.push_back(handler);
+  }
   return kResultOk;
 }
 
@@ -38,6 +49,10 @@ tresult PLUGIN_API TestRunLoop::registerTimer(Linux::ITimerHandler* handler, Lin
   if (!handler || milliseconds == 0) return kInvalidArgument;
   handler->addRef();
   mTimers.push_back({handler, milliseconds, Clock::now() + std::chrono::milliseconds(milliseconds)});
+  if (mKeep) {
+    handler->addRef();
+    mKeptTimers.push_back(handler);
+  }
   return kResultOk;
 }
 

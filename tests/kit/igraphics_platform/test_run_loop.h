@@ -32,6 +32,11 @@ class TestRunLoop : public Steinberg::Linux::IRunLoop {
   // Pumps until `done` holds or the limit passed; answers `done`.
   bool PumpUntil(const std::function<bool()>& done, int limitMilliseconds = 5000);
 
+  // Like a sloppy host: keeps a reference to every handler it was given and,
+  // on CallLate, calls them even after they were unregistered.
+  void KeepHandlers() { mKeep = true; }
+  void CallLate();
+
   std::size_t Timers() const { return mTimers.size(); }
   std::size_t EventHandlers() const { return mHandlers.size(); }
   std::vector<Steinberg::Linux::TimerInterval> TimerIntervals() const;
@@ -53,6 +58,9 @@ class TestRunLoop : public Steinberg::Linux::IRunLoop {
 
   std::vector<Timer> mTimers;
   std::vector<Handler> mHandlers;
+  bool mKeep = false;
+  std::vector<Steinberg::Linux::ITimerHandler*> mKeptTimers;
+  std::vector<Steinberg::Linux::IEventHandler*> mKeptHandlers;
 };
 
 // The host's frame around a view: hands out the run loop and records resize

@@ -228,17 +228,27 @@ class LinuxPlugView final : public IPlugView, public IPlugViewContentScaleSuppor
     mClient->OnWindowResized(w, h);
   }
 
-  // Takes everything down that attached() set up, in reverse order.
+  template <class Handler>
+  static void Drop(Handler*& handler) {
+    if (!handler) return;
+    handler->Clear();  // in case the host still holds it
+    handler->release();
+    handler = nullptr;
+  }
+
+  // Takes everything down that attached() set up, in reverse order: the
+  // run loop's callbacks, the window, then (after the closed hook) the client.
   void Detach() {
     if (mRunLoop) {
       if (mFdHandler) mRunLoop->unregisterEventHandler(mFdHandler);
       if (mFrameTimer) mRunLoop->unregisterTimer(mFrameTimer);
       if (mIdleTimer) mRunLoop->unregisterTimer(mIdleTimer);
     }
-    if (mFdHandler) mFdHandler->Clear(), mFdHandler->release(), mFdHandler = nullptr;
-    if (mFrameTimer) mFrameTimer->Clear(), mFrameTimer->release(), mFrameTimer = nullptr;
-    if (mIdleTimer) mIdleTimer->Clear(), mIdleTimer->release(), mIdleTimer = nullptr;
-    if (mRunLoop) mRunLoop->release(), mRunLoop = nullptr;
+    Drop(mFdHandler);
+    Drop(mFrameTimer);
+    Drop(mIdleTimer);
+    if (mRunLoop) mRunLoop->release();
+    mRunLoop = nullptr;
 
     mWindow.Close();
     if (mClient) {
