@@ -107,6 +107,17 @@ class LinuxPlugViewTest : public ::testing::Test {
   long MismatchesWithClient() {
     return Mismatches([&](int x, int y) { return Client().PixelAt(x, y); });
   }
+  // The view's requests travel on its own connection, so the server may
+  // answer ours before it drew theirs: pixels that should appear are awaited.
+  template <class Expected>
+  long MismatchesOnceDrawn(Expected expected) {
+    long wrong = -1;
+    mLoop.PumpUntil([&] { return (wrong = Mismatches(expected)) == 0; });
+    return wrong;
+  }
+  long MismatchesWithClientOnceDrawn() {
+    return MismatchesOnceDrawn([&](int x, int y) { return Client().PixelAt(x, y); });
+  }
 
   // Pumps until the client logged an event of this kind (after `from`).
   bool AwaitEvent(ClientEvent::Kind kind, std::size_t from = 0) {
@@ -208,7 +219,7 @@ TEST_F(LinuxPlugViewTest, AttachedWindowShowsTheClientsPixels) {
   ASSERT_EQ(mView->getSize(&size), kResultOk);
   EXPECT_EQ(size.getWidth(), 600);
   EXPECT_EQ(size.getHeight(), 400);
-  EXPECT_EQ(MismatchesWithClient(), 0);
+  EXPECT_EQ(MismatchesWithClientOnceDrawn(), 0);
 }
 
 TEST_F(LinuxPlugViewTest, ChildWindowSpeaksXembedAndMapsItself) {
@@ -264,7 +275,7 @@ TEST_F(LinuxPlugViewTest, ChildWindowSpeaksXembedAndMapsItself) {
 
 TEST_F(LinuxPlugViewTest, FrameTimerRedrawsOnlyWhatTheClientReportsDirty) {
   AttachAndSettle();
-  ASSERT_EQ(MismatchesWithClient(), 0);
+  ASSERT_EQ(MismatchesWithClientOnceDrawn(), 0);
 
   // New pixels the client does not report: the window keeps the old ones.
   Client().Paint({0, 0, 600, 400}, 0xff204060u, false);
@@ -281,8 +292,9 @@ TEST_F(LinuxPlugViewTest, FrameTimerRedrawsOnlyWhatTheClientReportsDirty) {
   const auto inDirty = [&](int x, int y) {
     return x >= dirty.x && x < dirty.x + dirty.w && y >= dirty.y && y < dirty.y + dirty.h;
   };
-  EXPECT_EQ(Mismatches([&](int x, int y) { return inDirty(x, y) ? 0xff10e0a0u : FakeViewClient::Pattern(x, y); }),
-            0);
+  EXPECT_EQ(
+      MismatchesOnceDrawn([&](int x, int y) { return inDirty(x, y) ? 0xff10e0a0u : FakeViewClient::Pattern(x, y); }),
+      0);
 }
 
 TEST_F(LinuxPlugViewTest, IdleTicksFromTheRunLoopWhileAttached) {
@@ -482,14 +494,15 @@ TEST_F(LinuxPlugViewTest, ContentScaleChangesThePixelSize) {
   EXPECT_EQ(Client().PixelSize().w, 1200);
 
   // The whole larger image is shown (the part inside the parent).
-  const int dirtyBefore = Client().DirtyFrames();
-  mLoop.PumpUntil([&] { return Client().DirtyFrames() > dirtyBefore; }, 500);
-  mLoop.PumpFor(50);
-  const auto grabbed = mX->Grab(Child(), 800, 600);
-  long wrong = 0;
-  for (int y = 0; y < 600; ++y)
-    for (int x = 0; x < 800; ++x)
-      if (grabbed[static_cast<std::size_t>(y) * 800 + x] != (FakeViewClient::Pattern(x, y) & 0xffffffu)) ++wrong;
+  long wrong = -1;
+  mLoop.PumpUntil([&] {
+    const auto grabbed = mX->Grab(Child(), 800, 600);
+    wrong = 0;
+    for (int y = 0; y < 600; ++y)
+      for (int x = 0; x < 800; ++x)
+        if (grabbed[static_cast<std::size_t>(y) * 800 + x] != (FakeViewClient::Pattern(x, y) & 0xffffffu)) ++wrong;
+    return wrong == 0;
+  });
   EXPECT_EQ(wrong, 0);
 
   EXPECT_EQ(scale->setContentScaleFactor(1.f), kResultTrue);
@@ -543,6 +556,13 @@ TEST_F(LinuxPlugViewTest, ReopeningManyTimesLeaksNothing) {
   constexpr int kWarmUp = 20;
   long rssAfterWarmUp = 0;
   X11TestDisplay::ServerResources serverAfterWarmUp;
+  // The server drops a closed connection when it gets to it.
+  const int clientsWithoutView = mX->CountResources().clients;
+  const auto settledServer = [&] {
+    X11TestDisplay::ServerResources now;
+    mLoop.PumpUntil([&] { return (now = mX->CountResources()).clients == clientsWithoutView; });
+    return now;
+  };
   for (int i = 0; i < kCycles; ++i) {
     ASSERT_EQ(Attach(), kResultOk) << "cycle " << i;
     ASSERT_EQ(mX->Children().size(), 1u);
@@ -553,11 +573,11 @@ TEST_F(LinuxPlugViewTest, ReopeningManyTimesLeaksNothing) {
     ASSERT_EQ(mLoop.EventHandlers(), 0u);
     if (i + 1 == kWarmUp) {
       rssAfterWarmUp = ResidentBytes();
-      serverAfterWarmUp = mX->CountResources();
+      serverAfterWarmUp = settledServer();
     }
   }
   const long rssGrowth = ResidentBytes() - rssAfterWarmUp;
-  const auto server = mX->CountResources();
+  const auto server = settledServer();
   EXPECT_EQ(mRecord.made, kCycles);
   EXPECT_EQ(mRecord.destroyed, kCycles);
   EXPECT_EQ(mRecord.opened, kCycles);

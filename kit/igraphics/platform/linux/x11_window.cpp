@@ -403,7 +403,7 @@ void X11Window::Resize(int widthPixels, int heightPixels) {
   mHeight = heightPixels;
   if (!mWindowGone) XResizeWindow(mDisplay, mWindow, static_cast<unsigned>(mWidth), static_cast<unsigned>(mHeight));
   AddDamage({0, 0, mWidth, mHeight});
-  XFlush(mDisplay);
+  trap.Sync();  // the window has its size when the host's onSize returns
 }
 
 void X11Window::PutRect(const PlatformRect& rect) {
