@@ -183,6 +183,26 @@ TEST_F(LinuxPlugViewTest, SizeBeforeAttachFollowsTheScale) {
   EXPECT_FLOAT_EQ(Client().Scale(), 1.5f);
 }
 
+TEST_F(LinuxPlugViewTest, SizeConstraintKeepsTheEditorsSize) {
+  ViewRect wanted(10, 20, 10 + 1000, 20 + 50);
+  ASSERT_EQ(mView->checkSizeConstraint(&wanted), kResultTrue);
+  EXPECT_EQ(wanted.left, 10);
+  EXPECT_EQ(wanted.getWidth(), 600);
+  EXPECT_EQ(wanted.getHeight(), 400);
+  EXPECT_EQ(mView->checkSizeConstraint(nullptr), kInvalidArgument);
+
+  AttachAndSettle();
+  EXPECT_EQ(mView->canResize(), kResultFalse);
+  ASSERT_EQ(Client().Host().RequestResize(700, 450), true);
+  ViewRect other(0, 0, 300, 300);
+  ASSERT_EQ(mView->checkSizeConstraint(&other), kResultTrue);
+  EXPECT_EQ(other.getWidth(), 600) << "the editor's own size, not the window's";
+  EXPECT_EQ(other.getHeight(), 400);
+  ViewRect bad(0, 0, 0, 0);
+  EXPECT_EQ(mView->onSize(&bad), kResultFalse);
+  EXPECT_EQ(mView->onSize(nullptr), kInvalidArgument);
+}
+
 TEST_F(LinuxPlugViewTest, AttachFailsCleanlyWithoutAHostRunLoopOrParent) {
   TestPlugFrame bare(nullptr);  // a frame that offers no run loop
   mView->setFrame(&bare);
