@@ -434,6 +434,28 @@ INSTANTIATE_TEST_SUITE_P(Presses, DoubleClickTest,
                                            ClickPair{"too_late", 0, 700, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(LinuxPlugViewTest, DoubleClickTimeComesFromTheXResources) {
+  // A desktop that asks for 100 ms: presses 250 ms apart are two clicks
+  // (they would be a double click at the usual 400 ms).
+  Display* dpy = mX->Dpy();
+  const Window root = DefaultRootWindow(dpy);
+  const char resources[] = "*multiClickTime:\t100\n";
+  XChangeProperty(dpy, root, XA_RESOURCE_MANAGER, XA_STRING, 8, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(resources), sizeof resources - 1);
+  XSync(dpy, False);
+  AttachAndSettle();
+  XDeleteProperty(dpy, root, XA_RESOURCE_MANAGER);  // the server outlives this test
+  XSync(dpy, False);
+
+  const Window child = Child();
+  mX->QueueClickAt(child, 300, 200, Button1);
+  mX->QueueClickAt(child, 300, 200, Button1, 250);
+  mX->Sync();
+  ASSERT_TRUE(mLoop.PumpUntil([&] { return EventsOf(ClientEvent::kUp).size() >= 2; }));
+  EXPECT_TRUE(EventsOf(ClientEvent::kDoubleClick).empty());
+  EXPECT_EQ(EventsOf(ClientEvent::kDown).size(), 2u);
+}
+
 TEST_F(LinuxPlugViewTest, LeaveWhenThePointerExitsButNotDuringADrag) {
   AttachAndSettle();
   const Window child = Child();
