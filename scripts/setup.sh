@@ -3,7 +3,7 @@
 # Usage: scripts/setup.sh [core|train|host|windows|fuzz|fonts|artwork|all]...  (default: all)
 set -euo pipefail
 
-core=(build-essential cmake ninja-build pkg-config libeigen3-dev libstb-dev
+core=(build-essential cmake ninja-build pkg-config libeigen3-dev libstb-dev libx11-dev libxtst-dev libxres-dev xvfb
       juce-modules-source-data libgtest-dev libgmock-dev libbenchmark-dev
       python3 python3-numpy sox)
 train=(ngspice fluidsynth fluid-soundfont-gm python3-torch python3-scipy)
