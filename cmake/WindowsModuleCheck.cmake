@@ -3,10 +3,20 @@
 #   - it exports exactly InitDll, ExitDll and GetPluginFactory,
 #   - it imports from Windows system DLLs only.
 # Usage: cmake -DOBJDUMP=<objdump> -DMODULE=<file> -P WindowsModuleCheck.cmake
+# For another DLL: -DEXPECTED_EXPORTS=<name;...> (the exact export list, in
+# place of the module's three) and -DBUNDLE_LAYOUT=OFF (no bundle path check).
 
 cmake_minimum_required(VERSION 3.25)
 
-set(expected_exports ExitDll GetPluginFactory InitDll)
+if(DEFINED EXPECTED_EXPORTS)
+  set(expected_exports ${EXPECTED_EXPORTS})
+else()
+  set(expected_exports ExitDll GetPluginFactory InitDll)
+endif()
+list(SORT expected_exports)
+if(NOT DEFINED BUNDLE_LAYOUT)
+  set(BUNDLE_LAYOUT ON)
+endif()
 # DLLs that ship with every Windows x86-64 installation (lower case).
 set(system_dlls
   kernel32.dll user32.dll gdi32.dll advapi32.dll shell32.dll shlwapi.dll
@@ -26,8 +36,8 @@ get_filename_component(bundle_dir "${contents_dir}" DIRECTORY)
 get_filename_component(arch_name "${arch_dir}" NAME)
 get_filename_component(contents_name "${contents_dir}" NAME)
 get_filename_component(bundle_name "${bundle_dir}" NAME)
-if(NOT file_name MATCHES "\\.vst3$" OR NOT arch_name STREQUAL "x86_64-win"
-   OR NOT contents_name STREQUAL "Contents" OR NOT bundle_name STREQUAL file_name)
+if(BUNDLE_LAYOUT AND (NOT file_name MATCHES "\\.vst3$" OR NOT arch_name STREQUAL "x86_64-win"
+   OR NOT contents_name STREQUAL "Contents" OR NOT bundle_name STREQUAL file_name))
   message(FATAL_ERROR "module is not at <name>.vst3/Contents/x86_64-win/<name>.vst3: ${MODULE}")
 endif()
 

@@ -8,7 +8,9 @@ core=(build-essential cmake ninja-build pkg-config libeigen3-dev libstb-dev libx
       python3 python3-numpy sox)
 train=(ngspice fluidsynth fluid-soundfont-gm python3-torch python3-scipy)
 host=(ardour xvfb)
-windows=(g++-mingw-w64-x86-64-posix mingw-w64-tools binutils-mingw-w64-x86-64 wine wine64)
+windows=(g++-mingw-w64-x86-64-posix mingw-w64-tools binutils-mingw-w64-x86-64 wine wine64
+         libz-mingw-w64-dev dpkg-dev autoconf automake libtool make patch xz-utils
+         debian-archive-keyring fonts-roboto-unhinted libcairo2-dev libfreetype-dev)
 fuzz=(clang-14 libclang-rt-14-dev)
 # The editor's fonts (scripts/fetch-fonts.sh also needs npm) and the artwork generator.
 fonts=(fonts-roboto-unhinted woff2)

@@ -34,6 +34,22 @@ if grep -q '^build velkor_render:' "$build_dir/build.ninja"; then
   "$linux_render" write "$reference_dir"
 fi
 
+# The Linux build's drawing-stack bytes that the Windows build must match.
+if grep -q '^build drawing_stack_render:' "$build_dir/build.ninja"; then
+  if [ ! -f "$linux_build/CMakeCache.txt" ]; then
+    cmake -S . -B "$linux_build" -G Ninja -DCMAKE_BUILD_TYPE=Release
+  fi
+  cmake --build "$linux_build" -j "$jobs" --target drawing_stack_render
+  linux_drawing=$(find "$linux_build" -name drawing_stack_render -type f -perm -u+x | head -n 1)
+  font=$(sed -n 's/^VELKOR_TEST_FONT:FILEPATH=//p' "$build_dir/CMakeCache.txt")
+  if [ -z "$linux_drawing" ] || [ -z "$font" ]; then
+    echo "test-windows: no drawing_stack_render in $linux_build or no test font" >&2
+    exit 1
+  fi
+  mkdir -p "$reference_dir"
+  "$linux_drawing" "$font" "$reference_dir/drawing_stack.raw"
+fi
+
 # A fresh wine prefix, no display, no Mono/Gecko installers; one persistent
 # wine server for all tests (without it every test waits ~3 s for a server).
 WINEPREFIX=$(mktemp -d /tmp/velkor-wine.XXXXXX)
