@@ -50,11 +50,10 @@ for t in "${targets[@]}"; do
   work=$bdir/fuzz-work/$t
   rm -rf "$work"
   mkdir -p "$work/corpus"
-  par=() prio=()
-  # Its workers yield to the single state process on a busy machine.
-  [ "$t" = process ] && [ "$forks" -gt 1 ] && par=(-jobs="$forks" -workers="$forks") prio=(nice -n 5)
+  par=()
+  [ "$t" = process ] && [ "$forks" -gt 1 ] && par=(-jobs="$forks" -workers="$forks")
   echo "== fuzz: $t for ${seconds}s${par:+ in $forks workers}"
-  (cd "$work" && exec "${prio[@]}" "$bdir/tests/fuzz/velkor_fuzz_$t" "${par[@]}" -max_total_time="$seconds" -timeout=60 \
+  (cd "$work" && exec "$bdir/tests/fuzz/velkor_fuzz_$t" "${par[@]}" -max_total_time="$seconds" -timeout=60 \
     -rss_limit_mb=4096 -print_final_stats=1 -artifact_prefix="$work/" \
     "$work/corpus" "$root/tests/fuzz/corpus/$t" >"$work/log.txt" 2>&1) &
   pids+=($!)
