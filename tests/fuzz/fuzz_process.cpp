@@ -34,7 +34,7 @@ constexpr int kChannelConfigs[3][2] = {{1, 1}, {1, 2}, {2, 2}};
 constexpr int kSetups = 3 * 2 * 3;
 constexpr int kMaxBlock = 256;
 constexpr int kMaxBlocks = 16;
-constexpr long kMaxFramesPerInput = 2048;
+constexpr long kMaxFramesPerInput = 1024;
 
 SessionConfig setupConfig(int index) {
   SessionConfig config;
