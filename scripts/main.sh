@@ -2,13 +2,17 @@
 # The main job: set up the machine, build the Velkor VST3 bundle, install it
 # into ~/.vst3 and play the guitar clip through it in a host at a few knob
 # settings, writing one WAV per setting to out/. The host is Ardour 7,
-# headless; if Ardour cannot run here, the project's own VST3 host harness
-# renders the same settings instead (the script says which it used).
+# headless. Only when Ardour cannot be installed or cannot start a session
+# here does the project's own VST3 host harness render the same settings
+# instead (the script says which it used and why); Ardour failing or crashing
+# during the render fails the job.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
 
-bash scripts/setup.sh all
+bash scripts/setup.sh core
+no_ardour=""
+bash scripts/setup.sh host || no_ardour="Ardour 7 could not be installed (scripts/setup.sh host failed)"
 jobs=${VELKOR_JOBS:-$(nproc)}
 build=${VELKOR_BUILD_DIR:-build}
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release
@@ -33,11 +37,32 @@ settings=(
 )
 takes=$(IFS=';'; echo "${settings[*]}")
 
-if tests/host/ardour/run_ardour.sh render "$installed" "$build/main-ardour" "$clip" "$out" "$takes" \
-     >"$build/main-ardour.log" 2>&1; then
+# Ardour's log: what the session printed, then why it ended (crash lines).
+ardour_report() {
+  local log=$build/main-ardour.log
+  echo "main: last lines of $log:" >&2
+  tail -n 25 "$log" | sed 's/^/  | /' >&2
+  grep -hE 'munmap_chunk|free\(\)|malloc\(\)|double free|corrupted|Aborted|Segmentation fault|crashed|signal' \
+    "$log" "$build"/main-ardour/ardour-*.log 2>/dev/null | head -n 5 | sed 's/^/  crash: /' >&2 || true
+}
+
+status=0
+if [ -z "$no_ardour" ]; then
+  tests/host/ardour/run_ardour.sh render "$installed" "$build/main-ardour" "$clip" "$out" "$takes" \
+    >"$build/main-ardour.log" 2>&1 || status=$?
+  if [ $status -eq 3 ]; then
+    no_ardour="Ardour 7 could not start a session here"
+    ardour_report
+  elif [ $status -ne 0 ]; then
+    echo "main: Ardour failed while rendering (exit status $status)" >&2
+    ardour_report
+    exit 1
+  fi
+fi
+if [ -z "$no_ardour" ]; then
   host="Ardour 7 (headless, Dummy backend)"
 else
-  echo "main: Ardour could not render (see $build/main-ardour.log); using the VST3 host harness"
+  echo "main: $no_ardour; using the VST3 host harness"
   host="the project's VST3 host harness (velkor_render_clip)"
   for entry in "${settings[@]}"; do
     name=${entry%%:*}

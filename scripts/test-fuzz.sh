@@ -2,7 +2,8 @@
 # Builds the libFuzzer targets with clang (AddressSanitizer and
 # UndefinedBehaviorSanitizer on) and runs each from its seed corpus for a
 # bounded time. A crash or failed check fails the run and leaves its
-# reproducer in the work folder.
+# reproducer in the work folder. Prints how many inputs each target ran and
+# how many per second.
 #
 # Usage: scripts/test-fuzz.sh [seconds per target]     (default: 60)
 # Environment:
@@ -39,34 +40,40 @@ export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:allocator_may_return_null=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
 # New finds go to a scratch corpus; the committed seeds are only read.
+# The process target sets its effects up once per process, so its extra
+# workers are long-lived processes (-jobs, one log each) rather than the
+# short-lived ones of -fork.
+root=$PWD
+bdir=$(cd "$dir" && pwd)
 pids=()
 for t in "${targets[@]}"; do
-  work=$dir/fuzz-work/$t
+  work=$bdir/fuzz-work/$t
   rm -rf "$work"
   mkdir -p "$work/corpus"
-  # Every process input starts with a full set-up of the effect (slow), so
-  # that target gets the extra workers.
-  fork=()
-  [ "$t" = process ] && [ "$forks" -gt 1 ] && fork=(-fork="$forks")
-  echo "== fuzz: $t for ${seconds}s"
-  "$dir/tests/fuzz/velkor_fuzz_$t" "${fork[@]}" -max_total_time="$seconds" -timeout=60 \
+  par=()
+  [ "$t" = process ] && [ "$forks" -gt 1 ] && par=(-jobs="$forks" -workers="$forks")
+  echo "== fuzz: $t for ${seconds}s${par:+ in $forks workers}"
+  (cd "$work" && exec "$bdir/tests/fuzz/velkor_fuzz_$t" "${par[@]}" -max_total_time="$seconds" -timeout=60 \
     -rss_limit_mb=4096 -print_final_stats=1 -artifact_prefix="$work/" \
-    "$work/corpus" "tests/fuzz/corpus/$t" >"$work/log.txt" 2>&1 &
+    "$work/corpus" "$root/tests/fuzz/corpus/$t" >"$work/log.txt" 2>&1) &
   pids+=($!)
 done
 
 status=0
 for i in "${!targets[@]}"; do
   t=${targets[$i]}
-  work=$dir/fuzz-work/$t
-  if wait "${pids[$i]}"; then
-    # Single process: "stat::number_of_executed_units: N"; fork mode: "#N: cov: ...".
-    runs=$(grep -oE 'stat::number_of_executed_units: *[0-9]+|^#[0-9]+:' "$work/log.txt" | tail -1 | grep -oE '[0-9]+' | tail -1 || true)
-    echo "fuzz $t: passed (${runs:-?} runs)"
+  work=$bdir/fuzz-work/$t
+  logs=("$work/log.txt")
+  compgen -G "$work/fuzz-*.log" >/dev/null && logs=("$work"/fuzz-*.log)
+  if wait "${pids[$i]}" && ! grep -q "exited with exit code [1-9]" "$work/log.txt"; then
+    # Every process's final "stat::number_of_executed_units: N", summed.
+    runs=$(cat "${logs[@]}" | grep -oE 'stat::number_of_executed_units: *[0-9]+' | grep -oE '[0-9]+$' |
+           awk '{ n += $1 } END { print n + 0 }')
+    echo "fuzz $t: passed ($runs inputs in ${seconds}s, $(( runs / seconds )) inputs/s, ${#logs[@]} process(es))"
   else
     status=1
-    echo "fuzz $t: FAILED; log $work/log.txt" >&2
-    tail -n 60 "$work/log.txt" >&2
+    echo "fuzz $t: FAILED; log ${logs[*]}" >&2
+    for l in "${logs[@]}"; do tail -n 60 "$l" >&2; done
     for a in "$work"/crash-* "$work"/timeout-* "$work"/oom-* "$work"/leak-*; do
       [ -e "$a" ] && echo "reproduce with: $dir/tests/fuzz/velkor_fuzz_$t $a" >&2
     done

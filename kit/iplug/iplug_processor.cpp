@@ -1,12 +1,13 @@
-#include "iplug_processor.h"
+#include "kit/iplug/iplug_processor.h"
 
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <limits>
 #include <cstring>
+#include <type_traits>
 
-#include "channel_config.h"
+#include "kit/iplug/channel_config.h"
 
 namespace iplug {
 namespace {
@@ -76,39 +77,24 @@ void IPlugProcessor::PassThrough(T** inputs, T** outputs, int nFrames) {
   }
 }
 
-void IPlugProcessor::ProcessBuffers(double** inputs, double** outputs, int nFrames) {
-  if (nFrames <= 0) return;
+// Stores one processed sample in the host's format, without subnormals.
+template <class T>
+inline T StoreSample(double x);
+template <>
+inline double StoreSample<double>(double x) { return FlushSubnormal(x); }
+template <>
+inline float StoreSample<float>(double x) { return ToFloatFlushed(x); }
+
+template <class T>
+bool IPlugProcessor::ProcessBuffers(T** inputs, T** outputs, int nFrames) {
+  if (nFrames <= 0) return false;
   if (GetBypassed()) {
     PassThrough(inputs, outputs, nFrames);
-    return;
+    return true;
   }
-  const int capacity = static_cast<int>(mScratch.size() / static_cast<std::size_t>(mMaxIn + mMaxOut + 1));
-  const int pieceMax = std::max(1, std::min(GetBlockSize(), capacity));
-  double* sink = mScratch.data() + static_cast<std::size_t>(mMaxIn + mMaxOut) * static_cast<std::size_t>(capacity);
-
-  for (int offset = 0; offset < nFrames; offset += pieceMax) {
-    const int n = std::min(pieceMax, nFrames - offset);
-    for (int c = 0; c < mInConnected; ++c) mInPieces[static_cast<std::size_t>(c)] = inputs[c] + offset;
-    if (mOutConnected > 0) {
-      for (int c = 0; c < mOutConnected; ++c) mOutPieces[static_cast<std::size_t>(c)] = outputs[c] + offset;
-    } else {
-      std::memset(sink, 0, sizeof(double) * static_cast<std::size_t>(n));
-      mOutPieces[0] = sink;
-    }
-    ProcessBlock(mInPieces.data(), mOutPieces.data(), n);
-    for (int c = 0; c < mOutConnected; ++c) {
-      double* out = outputs[c] + offset;
-      for (int s = 0; s < n; ++s) out[s] = FlushSubnormal(out[s]);
-    }
-  }
-}
-
-void IPlugProcessor::ProcessBuffers(float** inputs, float** outputs, int nFrames) {
-  if (nFrames <= 0) return;
-  if (GetBypassed()) {
-    PassThrough(inputs, outputs, nFrames);
-    return;
-  }
+  // Double-precision host buffers are processed in place; 32-bit samples go
+  // through the conversion channels.
+  constexpr bool kInPlace = std::is_same_v<T, double>;
   const std::size_t capacity = mScratch.size() / static_cast<std::size_t>(mMaxIn + mMaxOut + 1);
   const int pieceMax = std::max(1, std::min(GetBlockSize(), static_cast<int>(capacity)));
   double* inScratch = mScratch.data();
@@ -118,25 +104,41 @@ void IPlugProcessor::ProcessBuffers(float** inputs, float** outputs, int nFrames
   for (int offset = 0; offset < nFrames; offset += pieceMax) {
     const int n = std::min(pieceMax, nFrames - offset);
     for (int c = 0; c < mInConnected; ++c) {
-      double* dst = inScratch + static_cast<std::size_t>(c) * capacity;
-      const float* src = inputs[c] + offset;
-      for (int s = 0; s < n; ++s) dst[s] = static_cast<double>(src[s]);
-      mInPieces[static_cast<std::size_t>(c)] = dst;
+      if constexpr (kInPlace) {
+        mInPieces[static_cast<std::size_t>(c)] = inputs[c] + offset;
+      } else {
+        double* dst = inScratch + static_cast<std::size_t>(c) * capacity;
+        const T* src = inputs[c] + offset;
+        for (int s = 0; s < n; ++s) dst[s] = static_cast<double>(src[s]);
+        mInPieces[static_cast<std::size_t>(c)] = dst;
+      }
     }
     if (mOutConnected > 0) {
-      for (int c = 0; c < mOutConnected; ++c)
-        mOutPieces[static_cast<std::size_t>(c)] = outScratch + static_cast<std::size_t>(c) * capacity;
+      for (int c = 0; c < mOutConnected; ++c) {
+        if constexpr (kInPlace)
+          mOutPieces[static_cast<std::size_t>(c)] = outputs[c] + offset;
+        else
+          mOutPieces[static_cast<std::size_t>(c)] = outScratch + static_cast<std::size_t>(c) * capacity;
+      }
     } else {
       std::memset(sink, 0, sizeof(double) * static_cast<std::size_t>(n));
       mOutPieces[0] = sink;
     }
     ProcessBlock(mInPieces.data(), mOutPieces.data(), n);
     for (int c = 0; c < mOutConnected; ++c) {
-      const double* src = mOutPieces[static_cast<std::size_t>(c)];
-      float* dst = outputs[c] + offset;
-      for (int s = 0; s < n; ++s) dst[s] = ToFloatFlushed(src[s]);
+      T* dst = outputs[c] + offset;
+      const double* src;
+      if constexpr (kInPlace)
+        src = dst;
+      else
+        src = mOutPieces[static_cast<std::size_t>(c)];
+      for (int s = 0; s < n; ++s) dst[s] = StoreSample<T>(src[s]);
     }
   }
+  return false;
 }
+
+template bool IPlugProcessor::ProcessBuffers<float>(float**, float**, int);
+template bool IPlugProcessor::ProcessBuffers<double>(double**, double**, int);
 
 }  // namespace iplug

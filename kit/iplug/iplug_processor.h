@@ -3,8 +3,8 @@
 #include <atomic>
 #include <vector>
 
-#include "iplug_constants.h"
-#include "iplug_structs.h"
+#include "kit/iplug/iplug_constants.h"
+#include "kit/iplug/iplug_structs.h"
 
 namespace iplug {
 
@@ -54,10 +54,11 @@ class IPlugProcessor {
   // Sizes the conversion buffers for the current block size.
   void ReserveProcessingBuffers();
 
-  // One host block: bypass copy, or ProcessBlock in pieces; 32-bit samples
-  // go through double-precision buffers. Outputs never carry subnormals.
-  void ProcessBuffers(double** inputs, double** outputs, int nFrames);
-  void ProcessBuffers(float** inputs, float** outputs, int nFrames);
+  // One host block (T is float or double): bypass copy, or ProcessBlock in
+  // pieces; 32-bit samples go through double-precision buffers. Outputs
+  // never carry subnormals. Answers true when the block was bypassed.
+  template <class T>
+  bool ProcessBuffers(T** inputs, T** outputs, int nFrames);
 
  private:
   template <class T>

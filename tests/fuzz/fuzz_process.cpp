@@ -1,9 +1,16 @@
 // The process path under fuzzed set-ups, block sizes, parameter queues,
 // silence flags and samples (NaN, infinities and subnormals included).
-// Every block must be accepted and leave only finite, non-subnormal samples,
-// and the parameters must end up as values the effect can save and restore.
-// Each input starts with a new set-up and the default parameters.
-#include "fuzz_support.h"
+// Every block must be accepted and leave only finite, non-subnormal samples
+// with honest silence flags, and the parameters must end up as values the
+// effect can save and restore.
+//
+// Setting an effect up settles its network (tens of milliseconds here), far
+// more than a short input costs, so every set-up the target uses is made once
+// per process and kept processing: an input picks one, which is put back to
+// the default parameters with bypass off, and runs a few short blocks of
+// bounded total length. The network's own state carries over from input to
+// input. Stopping and setting up again is left to the lifecycle tests.
+#include "tests/fuzz/fuzz_support.h"
 
 #include <algorithm>
 #include <cmath>
@@ -20,22 +27,23 @@ using reliability::ByteReader;
 using reliability::EffectSession;
 using reliability::SessionConfig;
 
-constexpr double kRates[] = {8000.0, 22050.0, 44100.0, 48000.0, 88200.0, 96000.0, 176400.0, 192000.0};
+// The set-ups: host rates that run the network directly, resampled up and
+// down; 32 and 64-bit; mono, mono to stereo, stereo.
+constexpr double kRates[] = {48000.0, 44100.0, 96000.0};
 constexpr int kChannelConfigs[3][2] = {{1, 1}, {1, 2}, {2, 2}};
-constexpr int kMaxBlocks = 48;
-constexpr long kMaxFramesPerInput = 1 << 16;
+constexpr int kSetups = 3 * 2 * 3;
+constexpr int kMaxBlock = 256;
+constexpr int kMaxBlocks = 16;
+constexpr long kMaxFramesPerInput = 1024;
 
-SessionConfig readConfig(ByteReader& in) {
+SessionConfig setupConfig(int index) {
   SessionConfig config;
-  const std::uint8_t rate = in.byte();
-  // Mostly the common rates; now and then any rate from 1 kHz up.
-  config.sampleRate = rate < 224 ? kRates[rate % 8] : 1000.0 + in.u32() % 383001;
-  config.maxBlock = 1 + in.u16() % 4096;
-  const std::uint8_t shape = in.byte();
-  config.sampleSize = (shape & 1) ? Vst::kSample64 : Vst::kSample32;
-  config.inputChannels = kChannelConfigs[(shape >> 1) % 3][0];
-  config.outputChannels = kChannelConfigs[(shape >> 1) % 3][1];
-  config.processMode = (shape & 0x40) ? Vst::kOffline : Vst::kRealtime;
+  config.sampleRate = kRates[index % 3];
+  config.sampleSize = (index / 3) % 2 ? Vst::kSample64 : Vst::kSample32;
+  config.inputChannels = kChannelConfigs[index / 6][0];
+  config.outputChannels = kChannelConfigs[index / 6][1];
+  config.maxBlock = kMaxBlock;
+  config.processMode = Vst::kRealtime;
   return config;
 }
 
@@ -96,25 +104,35 @@ constexpr double kMax[6] = {20.0, 10.0, 10.0, 1.0, 1.0, 10.0};
 // Normalised defaults: Input 0 dB, Tone 5, Drive 1, switches off, Output 5.
 constexpr double kDefaults[6] = {0.5, 0.5, 0.1, 0.0, 0.0, 0.5};
 
-// One instance kept across inputs (making one costs far more than a run);
-// each input sets it up afresh.
-EffectSession* sharedSession() {
-  static std::unique_ptr<EffectSession> session = [] {
+// One started session per set-up, made on first use and kept.
+EffectSession* sessionFor(int setup) {
+  static std::unique_ptr<EffectSession> sessions[kSetups];
+  std::unique_ptr<EffectSession>& session = sessions[setup];
+  if (!session) {
     std::string error;
-    auto made = EffectSession::create(reliability::linkedFactory(), error);
-    FUZZ_CHECK(made != nullptr);
-    return made;
-  }();
+    session = EffectSession::create(reliability::linkedFactory(), error);
+    FUZZ_CHECK(session != nullptr);
+    FUZZ_CHECK(session->start(setupConfig(setup), 2 * kMaxBlock) == kResultOk);
+  }
   return session.get();
+}
+
+// Set silence flags only on output channels that are all zero.
+bool silenceFlagsHonest(const EffectSession& session, std::uint64_t flags, int frames) {
+  for (int c = 0; c < session.config().outputChannels; ++c) {
+    if (!(flags & (std::uint64_t(1) << c))) continue;
+    for (int s = 0; s < frames; ++s)
+      if (session.output(c, s) != 0.0) return false;
+  }
+  return true;
 }
 
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   ByteReader in(data, size);
-  EffectSession* session = sharedSession();
-  SessionConfig config = readConfig(in);
-  if (session->start(config, 2 * 4096) != kResultOk) return 0;  // a refused set-up is the effect's right
+  EffectSession* session = sessionFor(in.byte() % kSetups);
+  const SessionConfig& config = session->config();
 
   // Back to the defaults, bypass off, in a parameter flush.
   vst3_host::ParameterChanges changes;
@@ -125,13 +143,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   long framesDone = 0;
   for (int block = 0; block < kMaxBlocks && !in.empty() && framesDone < kMaxFramesPerInput; ++block) {
     const std::uint8_t op = in.byte();
-    if (op % 16 == 15) {
-      // The host stops, maybe changes its set-up, and starts again.
-      session->stop();
-      if (op & 0x10) config = readConfig(in);
-      if (session->start(config, 2 * 4096) != kResultOk) return 0;
-      continue;
-    }
     if (op % 16 == 14 && session->controller()) {
       // An edit arriving on the controller side between blocks.
       const Vst::ParamID id = in.byte() % 6;
@@ -139,7 +150,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       continue;
     }
     // Up to twice the announced maximum: hosts do send longer blocks.
-    const int frames = static_cast<int>(in.u16() % (2 * config.maxBlock + 1));
+    const long left = kMaxFramesPerInput - framesDone;
+    const int frames = static_cast<int>(std::min<long>(in.u16() % (2 * config.maxBlock + 1), left));
     fillInputs(*session, in, frames);
     fillChanges(changes, in, frames);
     const std::uint64_t silence = (op & 0x20) ? ~0ull : 0ull;
@@ -150,6 +162,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                    session->output(channel, frame));
       FUZZ_CHECK(!"outputs are finite and not subnormal");
     }
+    // A host's false silence flags may be passed on in bypass; without them
+    // a flagged output channel is silent.
+    if (!silence) FUZZ_CHECK(silenceFlagsHonest(*session, session->outputSilenceFlags(), frames));
     framesDone += frames;
   }
 

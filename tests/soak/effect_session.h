@@ -63,6 +63,8 @@ public:
   // Processes `frames` frames from the input buffers to the output buffers.
   Steinberg::tresult process(int frames, Steinberg::Vst::IParameterChanges* changes = nullptr,
                              std::uint64_t inputSilenceFlags = 0);
+  // The output bus's silence flags after the last process call.
+  std::uint64_t outputSilenceFlags() const { return mOutBus.silenceFlags; }
 
   std::vector<std::uint8_t> saveState(Steinberg::tresult* result = nullptr);
   Steinberg::tresult loadState(vst3_host::MemoryStream& stream);

@@ -1,4 +1,4 @@
-#include "iplug_vst3.h"
+#include "kit/iplug/vst3/iplug_vst3.h"
 
 #include <cstdint>
 #include <cmath>
@@ -7,7 +7,7 @@
 #include "pluginterfaces/base/ibstream.h"
 #include "pluginterfaces/vst/ivsthostapplication.h"
 #include "pluginterfaces/vst/vstspeaker.h"
-#include "vst3_strings.h"
+#include "kit/iplug/vst3/vst3_strings.h"
 #include "vst3kit/boundary_guard.h"
 
 namespace iplug {
@@ -171,8 +171,7 @@ tresult PLUGIN_API IPlugVST3::setState(IBStream* state) {
       kResultFalse);
 }
 
-tresult PLUGIN_API IPlugVST3::setComponentState(IBStream* state) {
-  (void)state;
+tresult PLUGIN_API IPlugVST3::setComponentState(IBStream* /*state*/) {
   return kResultOk;
 }
 
@@ -199,22 +198,16 @@ tresult PLUGIN_API IPlugVST3::setParamNormalized(ParamID tag, ParamValue value) 
       kResultFalse);
 }
 
-IPlugView* PLUGIN_API IPlugVST3::createView(FIDString name) {
-  (void)name;
+IPlugView* PLUGIN_API IPlugVST3::createView(FIDString /*name*/) {
   return nullptr;  // the editor view comes with the graphics layer
 }
 
-tresult PLUGIN_API IPlugVST3::getMidiControllerAssignment(int32 busIndex, int16 channel,
-                                                          CtrlNumber midiControllerNumber, ParamID& id) {
-  (void)busIndex;
-  (void)channel;
-  (void)midiControllerNumber;
-  (void)id;
+tresult PLUGIN_API IPlugVST3::getMidiControllerAssignment(int32 /*busIndex*/, int16 /*channel*/,
+                                                          CtrlNumber /*midiControllerNumber*/, ParamID& /*id*/) {
   return kResultFalse;
 }
 
-tresult PLUGIN_API IPlugVST3::setChannelContextInfos(IAttributeList* list) {
-  (void)list;
+tresult PLUGIN_API IPlugVST3::setChannelContextInfos(IAttributeList* /*list*/) {
   return kResultOk;
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "iplug_api_base.h"
-#include "iplug_vst3_controller_base.h"
-#include "iplug_vst3_processor_base.h"
+#include "kit/iplug/iplug_api_base.h"
+#include "kit/iplug/vst3/iplug_vst3_controller_base.h"
+#include "kit/iplug/vst3/iplug_vst3_processor_base.h"
 #include "pluginterfaces/vst/ivstchannelcontextinfo.h"
 #include "pluginterfaces/vst/ivstmidicontrollers.h"
 #include "public.sdk/source/vst/vstsinglecomponenteffect.h"

@@ -1,5 +1,6 @@
-#include "iplug_vst3_processor_base.h"
+#include "kit/iplug/vst3/iplug_vst3_processor_base.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -18,6 +19,13 @@ int ChannelsOf(SpeakerArrangement arrangement) {
   return -1;
 }
 
+template <class T>
+T** BusChannels(AudioBusBuffers& bus);
+template <>
+float** BusChannels<float>(AudioBusBuffers& bus) { return bus.channelBuffers32; }
+template <>
+double** BusChannels<double>(AudioBusBuffers& bus) { return bus.channelBuffers64; }
+
 // Channels of a bus buffer whose pointers are all there.
 template <class T>
 int UsableChannels(const AudioBusBuffers& bus, T** buffers) {
@@ -25,6 +33,21 @@ int UsableChannels(const AudioBusBuffers& bus, T** buffers) {
   int n = 0;
   while (n < bus.numChannels && buffers[n]) ++n;
   return n;
+}
+
+uint64 ChannelBit(int channel) { return channel < 64 ? uint64(1) << channel : 0; }
+
+// One bit per channel whose first `nFrames` samples are all exactly zero.
+template <class T>
+uint64 ZeroChannels(T* const* buffers, int nChannels, int nFrames) {
+  uint64 flags = 0;
+  for (int c = 0; c < nChannels; ++c) {
+    const T* x = buffers[c];
+    int s = 0;
+    while (s < nFrames && x[s] == T(0)) ++s;
+    if (s == nFrames) flags |= ChannelBit(c);
+  }
+  return flags;
 }
 
 }  // namespace
@@ -78,25 +101,38 @@ void IPlugVST3ProcessorBase::ProcessParameterChanges(IParameterChanges* changes)
   }
 }
 
+template <class T>
+void IPlugVST3ProcessorBase::ProcessBus(AudioBusBuffers* in, AudioBusBuffers* out, int32 nFrames) {
+  T** inBuffers = in ? BusChannels<T>(*in) : nullptr;
+  T** outBuffers = out ? BusChannels<T>(*out) : nullptr;
+  const int nIn = in ? UsableChannels(*in, inBuffers) : 0;
+  const int nOut = out ? UsableChannels(*out, outBuffers) : 0;
+  SetChannelConnections(nIn, nOut);
+  const bool bypassed = ProcessBuffers(nIn ? inBuffers : nullptr, nOut ? outBuffers : nullptr, nFrames);
+  if (!out) return;
+  // Silence flags: a bypassed block carries the input's flags on (channels
+  // it zeroes are silent); a processed one is looked at.
+  const int written = NChannelsConnected(kOutput);
+  uint64 flags = 0;
+  if (bypassed) {
+    const int passed = std::min(NChannelsConnected(kInput), written);
+    for (int c = 0; c < written; ++c) {
+      if (c >= passed || (in->silenceFlags & ChannelBit(c))) flags |= ChannelBit(c);
+    }
+  } else {
+    flags = ZeroChannels(outBuffers, written, nFrames);
+  }
+  out->silenceFlags = flags;
+}
+
 void IPlugVST3ProcessorBase::ProcessAudio(ProcessData& data) {
   if (data.numSamples <= 0) return;
   AudioBusBuffers* in = (data.numInputs > 0 && data.inputs) ? &data.inputs[0] : nullptr;
   AudioBusBuffers* out = (data.numOutputs > 0 && data.outputs) ? &data.outputs[0] : nullptr;
-
-  if (data.symbolicSampleSize == kSample64) {
-    const int nIn = in ? UsableChannels(*in, in->channelBuffers64) : 0;
-    const int nOut = out ? UsableChannels(*out, out->channelBuffers64) : 0;
-    SetChannelConnections(nIn, nOut);
-    ProcessBuffers(nIn ? in->channelBuffers64 : nullptr, nOut ? out->channelBuffers64 : nullptr, data.numSamples);
-  } else if (data.symbolicSampleSize == kSample32) {
-    const int nIn = in ? UsableChannels(*in, in->channelBuffers32) : 0;
-    const int nOut = out ? UsableChannels(*out, out->channelBuffers32) : 0;
-    SetChannelConnections(nIn, nOut);
-    ProcessBuffers(nIn ? in->channelBuffers32 : nullptr, nOut ? out->channelBuffers32 : nullptr, data.numSamples);
-  } else {
-    return;
-  }
-  if (out) out->silenceFlags = 0;
+  if (data.symbolicSampleSize == kSample64)
+    ProcessBus<double>(in, out, data.numSamples);
+  else if (data.symbolicSampleSize == kSample32)
+    ProcessBus<float>(in, out, data.numSamples);
 }
 
 void IPlugVST3ProcessorBase::SilenceOutputs(ProcessData& data) {
@@ -111,6 +147,7 @@ void IPlugVST3ProcessorBase::SilenceOutputs(ProcessData& data) {
         std::memset(bus.channelBuffers32[c], 0, sizeof(float) * static_cast<std::size_t>(data.numSamples));
       }
     }
+    bus.silenceFlags = bus.numChannels <= 0 ? 0 : bus.numChannels >= 64 ? ~uint64(0) : (uint64(1) << bus.numChannels) - 1;
   }
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "iplug_api_base.h"
-#include "iplug_processor.h"
+#include "kit/iplug/iplug_api_base.h"
+#include "kit/iplug/iplug_processor.h"
 #include "pluginterfaces/vst/ivstaudioprocessor.h"
 #include "pluginterfaces/vst/ivstparameterchanges.h"
 
@@ -28,12 +28,19 @@ class IPlugVST3ProcessorBase : public IPlugProcessor {
   // flag (above 0.5), a parameter id sets that parameter and runs its change
   // hook with the host as source.
   void ProcessParameterChanges(Steinberg::Vst::IParameterChanges* changes);
-  // One host block after its parameter changes.
+  // One host block after its parameter changes. Sets the output bus's
+  // silence flags: one bit per channel whose block is exactly zero; a
+  // bypassed block passes the input's flags on.
   void ProcessAudio(Steinberg::Vst::ProcessData& data);
-  // Zeroes every output channel of the block (after a failure).
+  // Zeroes every output channel of the block and flags it silent (after a
+  // failure).
   static void SilenceOutputs(Steinberg::Vst::ProcessData& data);
 
  private:
+  template <class T>
+  void ProcessBus(Steinberg::Vst::AudioBusBuffers* in, Steinberg::Vst::AudioBusBuffers* out,
+                  Steinberg::int32 nFrames);
+
   IPlugAPIBase& mPlug;
 };
 

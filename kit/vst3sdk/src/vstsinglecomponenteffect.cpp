@@ -141,6 +141,8 @@ tresult PLUGIN_API SingleComponentEffect::initialize (FUnknown* context)
 			return kResultOk;
 		const tresult result = EditControllerEx1::initialize (context);
 		initialized = result == kResultOk;
+		if (initialized)
+			addUnit (new Unit (STR16 ("Root"), kRootUnitId, kNoParentUnitId, kNoProgramListId));
 		return result;
 	});
 }
@@ -289,6 +291,11 @@ uint32 PLUGIN_API SingleComponentEffect::getTailSamples ()
 	return kNoTail;
 }
 
+uint32 PLUGIN_API SingleComponentEffect::getProcessContextRequirements ()
+{
+	return 0;
+}
+
 //---IEditController
 
 tresult PLUGIN_API SingleComponentEffect::setComponentState (IBStream* state)
@@ -435,6 +442,7 @@ tresult PLUGIN_API SingleComponentEffect::queryInterface (const TUID iid, void**
 	}
 	QUERY_INTERFACE (iid, obj, IComponent::iid, IComponent)
 	QUERY_INTERFACE (iid, obj, IAudioProcessor::iid, IAudioProcessor)
+	QUERY_INTERFACE (iid, obj, IProcessContextRequirements::iid, IProcessContextRequirements)
 	return EditControllerEx1::queryInterface (iid, obj);
 }
 

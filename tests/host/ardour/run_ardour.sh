@@ -6,12 +6,29 @@
 #       save, reload in a new process, export again, check the audio
 #   run_ardour.sh render BUNDLE WORKDIR CLIP.wav OUTDIR TAKES
 #       one session, exports TAKES ("name:Param=value,...;...") to OUTDIR
+#   run_ardour.sh control WORKDIR
+#       the same kind of session without any plug-in (create, track with the
+#       clip player, three exports, save, close): a failure here is Ardour's
+# Exit status: 0 passed; 3 Ardour is missing or could not start a session;
+# 1 any other failure (a crash during a session among them).
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
 mode=${1:?mode}
-bundle=$(realpath "${2:?bundle}")
-work=${3:?work dir}
+if [ "$mode" = control ]; then
+  bundle=
+  work=${2:?work dir}
+else
+  bundle=$(realpath "${2:?bundle}")
+  work=${3:?work dir}
+fi
+if ! command -v ardour7-lua >/dev/null || [ ! -x /usr/lib/ardour7/ardour-vst3-scanner ]; then
+  echo "ardour: Ardour 7 is not installed (ardour7-lua, ardour-vst3-scanner)" >&2
+  exit 3
+fi
+# shellcheck source=fpu_flags.sh
+source "$here/fpu_flags.sh"
+echo "ardour: ARDOUR_FPU_FLAGS=${ARDOUR_FPU_FLAGS:-unset, Ardour detects the CPU}"
 rm -rf "$work"
 mkdir -p "$work"
 work=$(realpath "$work")
@@ -36,32 +53,51 @@ cp "$here/export/"* "$config/export/"
 
 # The session reads only the scanner's cache, and trusts it only when the
 # module is older than the cache file in whole seconds: back-date the copy.
-name=$(basename "$bundle")
-cp -r "$bundle" "$work/vst3/$name"
-find "$work/vst3/$name" -exec touch -d '-2 minutes' {} +
-scan=$(LD_LIBRARY_PATH=/usr/lib/ardour7 /usr/lib/ardour7/ardour-vst3-scanner -v "$work/vst3/$name" 2>&1)
-if ! grep -q "Found Plugin: Velkor" <<<"$scan"; then
-  echo "$scan"
-  echo "ardour: the VST3 scanner does not list Velkor" >&2
-  exit 1
+if [ -n "$bundle" ]; then
+  name=$(basename "$bundle")
+  cp -r "$bundle" "$work/vst3/$name"
+  find "$work/vst3/$name" -exec touch -d '-2 minutes' {} +
+  scan_status=0
+  scan=$(LD_LIBRARY_PATH=/usr/lib/ardour7 /usr/lib/ardour7/ardour-vst3-scanner -v "$work/vst3/$name" 2>&1) ||
+    scan_status=$?
+  if [ $scan_status -ne 0 ] || ! grep -q "Found Plugin: Velkor" <<<"$scan"; then
+    echo "$scan"
+    echo "ardour: the VST3 scanner exited with status $scan_status and does not list Velkor" >&2
+    exit 1
+  fi
+  echo "ardour: scanner lists Velkor"
 fi
-echo "ardour: scanner lists Velkor"
+plugin_type=VST3
+[ "$mode" = control ] && plugin_type=none
 
 session() {  # session MODE TAKES
+  local log=$work/ardour-$1.log status=0
   VELKOR_MODE=$1 VELKOR_TAKES=$2 VELKOR_SESSION=$work/session VELKOR_EXPORT=$export_dir \
-    VELKOR_PLUGIN=Velkor VELKOR_PLUGIN_TYPE=VST3 VELKOR_PLAYER="Velkor Test Clip" \
-    VELKOR_FRAMES=$frames VELKOR_SETTLE=144000 \
-    timeout 120 stdbuf -oL ardour7-lua "$here/velkor_session.lua" >"$work/ardour-$1.log" 2>&1 || {
-      cat "$work/ardour-$1.log"
-      echo "ardour: session $1 failed" >&2
-      exit 1
-    }
-  grep '^velkor:' "$work/ardour-$1.log"
-  grep -q '^velkor: done' "$work/ardour-$1.log"
+    VELKOR_PLUGIN=Velkor VELKOR_PLUGIN_TYPE=$plugin_type VELKOR_PLAYER="Velkor Test Clip" \
+    VELKOR_FRAMES=$frames VELKOR_SETTLE=$settle \
+    timeout 120 stdbuf -oL ardour7-lua "$here/velkor_session.lua" >"$log" 2>&1 || status=$?
+  if [ $status -eq 0 ] && grep -q '^velkor: done' "$log"; then
+    grep '^velkor:' "$log"
+    return 0
+  fi
+  cat "$log"
+  if [ $status -eq 124 ]; then
+    echo "ardour: session $1 timed out" >&2
+  elif [ $status -gt 128 ]; then
+    echo "ardour: session $1 crashed: Ardour ended on signal $((status - 128))" >&2
+  else
+    echo "ardour: session $1 failed (exit status $status)" >&2
+  fi
+  # No session line and no crash: Ardour could not start a session here.
+  if [ $status -le 128 ] && [ $status -ne 124 ] && ! grep -q '^velkor: session' "$log"; then
+    exit 3
+  fi
+  exit 1
 }
 
+settle=144000
 case "$mode" in
-  test)
+  test|control)
     clip=$work/sine.wav
     PYTHONPATH=$here $python "$here/check_takes.py" make-sine "$clip"
     export_dir=$work/takes
@@ -81,6 +117,13 @@ if [ "$mode" = test ]; then
   session reload "reloaded"
   grep -q 'param 5 Output \[0, 10\] = 7' "$work/ardour-reload.log" || { echo "ardour: Output not restored" >&2; exit 1; }
   PYTHONPATH=$here $python "$here/check_takes.py" check "$export_dir"
+elif [ "$mode" = control ]; then
+  settle=0
+  session create "first;second;third"
+  for take in first second third; do
+    [ -s "$export_dir/$take.wav" ] || { echo "ardour: control export $take missing" >&2; exit 1; }
+  done
+  echo "ardour: control session passed"
 else
   session create "$takes"
   rm -rf "$export_dir/settle"

@@ -3,7 +3,9 @@
 --   VELKOR_MODE      "create" (new session) or "reload" (open the saved one)
 --   VELKOR_SESSION   session folder; the session is named after its last part
 --   VELKOR_EXPORT    folder for the exported WAV files
---   VELKOR_PLUGIN    plug-in name, VELKOR_PLUGIN_TYPE "VST3", "LV2" or "Lua"
+--   VELKOR_PLUGIN    plug-in name, VELKOR_PLUGIN_TYPE "VST3", "LV2" or "Lua";
+--                    type "none": no plug-in, the clip player alone (a
+--                    control session that exercises only Ardour)
 --   VELKOR_PLAYER    name of the clip player DSP script
 --   VELKOR_FRAMES    length of each take in samples
 --   VELKOR_SETTLE    samples of silence exported (and thrown away) before
@@ -21,8 +23,9 @@ end
 local mode = env("VELKOR_MODE")
 local session_dir = env("VELKOR_SESSION")
 local export_dir = env("VELKOR_EXPORT")
-local plugin_name = env("VELKOR_PLUGIN")
 local plugin_type = env("VELKOR_PLUGIN_TYPE")
+local with_plugin = plugin_type ~= "none"
+local plugin_name = with_plugin and env("VELKOR_PLUGIN") or ""
 local player_name = env("VELKOR_PLAYER")
 local frames = tonumber(env("VELKOR_FRAMES"))
 local settle = tonumber(os.getenv("VELKOR_SETTLE") or "0")
@@ -63,24 +66,29 @@ if mode == "create" then
   local player = ARDOUR.LuaAPI.new_luaproc(Session, player_name)
   assert(not player:isnil(), "no clip player " .. player_name)
   assert(track:add_processor_by_index(player, 0, nil, true) == 0, "cannot add the clip player")
-  local effect = ARDOUR.LuaAPI.new_plugin(Session, plugin_name, types[plugin_type], "")
-  assert(not effect:isnil(), "cannot instantiate " .. plugin_name)
-  assert(track:add_processor_by_index(effect, 1, nil, true) == 0, "cannot add " .. plugin_name)
+  if with_plugin then
+    local effect = ARDOUR.LuaAPI.new_plugin(Session, plugin_name, types[plugin_type], "")
+    assert(not effect:isnil(), "cannot instantiate " .. plugin_name)
+    assert(track:add_processor_by_index(effect, 1, nil, true) == 0, "cannot add " .. plugin_name)
+  end
 else
   track = Session:route_by_name("Guitar")
   assert(not track:isnil(), "track lost on reload")
 end
 
-local effect = find_effect(track)
-assert(effect, plugin_name .. " not on the track")
-local plugin = effect:to_insert():plugin(0)
-print("velkor: plugin " .. plugin:name() .. " maker " .. plugin:maker())
+local effect, plugin
+if with_plugin then
+  effect = find_effect(track)
+  assert(effect, plugin_name .. " not on the track")
+  plugin = effect:to_insert():plugin(0)
+  print("velkor: plugin " .. plugin:name() .. " maker " .. plugin:maker())
+end
 
 -- Input parameters by label: control index (as set_processor_param counts
 -- them) and descriptor range.
 local params = {}
 local control = 0
-for i = 0, plugin:parameter_count() - 1 do
+for i = 0, (plugin and plugin:parameter_count() or 0) - 1 do
   if plugin:parameter_is_input(i) then
     local _, t = plugin:get_parameter_descriptor(i, ARDOUR.ParameterDescriptor())
     local pd = t[2]
@@ -126,5 +134,11 @@ if mode == "create" then
   Session:save_state("", false, false, false, false, false)
   print("velkor: saved")
 end
+-- Nothing may still refer to the session's objects when it closes: the
+-- collector would later run their finalisers on freed memory.
+track, effect, plugin, params = nil, nil, nil, nil
+collectgarbage()
+collectgarbage()
 close_session()
+collectgarbage()
 print("velkor: done")

@@ -96,6 +96,7 @@ TEST_F (SingleComponentEffectTest, AnswersComponentAndControllerInterfacesOnOneO
 	    {"IPluginBase", IPluginBase::iid, true},
 	    {"IComponent", IComponent::iid, true},
 	    {"IAudioProcessor", IAudioProcessor::iid, true},
+	    {"IProcessContextRequirements", IProcessContextRequirements::iid, true},
 	    {"IEditController", IEditController::iid, true},
 	    {"IEditController2", IEditController2::iid, true},
 	    {"IUnitInfo", IUnitInfo::iid, true},
@@ -171,16 +172,19 @@ TEST_F (SingleComponentEffectTest, ASecondInitializeIsHarmlessAndTerminateStarts
 	EXPECT_EQ (effect->setUpCount, 1);
 	EXPECT_EQ (effect->getBusCount (kAudio, kInput), 1);
 	EXPECT_EQ (effect->getBusCount (kAudio, kOutput), 1);
+	EXPECT_EQ (effect->getUnitCount (), 1);
 
 	EXPECT_EQ (effect->terminate (), kResultOk);
 	EXPECT_FALSE (effect->isInitialized ());
 	EXPECT_EQ (effect->getBusCount (kAudio, kInput), 0);
 	EXPECT_EQ (effect->getBusCount (kAudio, kOutput), 0);
+	EXPECT_EQ (effect->getUnitCount (), 0);
 	EXPECT_EQ (effect->terminate (), kResultOk);
 
 	ASSERT_EQ (effect->initialize (context), kResultOk);
 	EXPECT_EQ (effect->setUpCount, 2);
 	EXPECT_EQ (effect->getBusCount (kAudio, kInput), 1);
+	EXPECT_EQ (effect->getUnitCount (), 1);
 }
 
 TEST_F (SingleComponentEffectTest, TerminateRemovesTheParameters)
@@ -386,8 +390,13 @@ TEST_F (ParameterEffectTest, ExceptionsFromParametersStayInside)
 TEST_F (ParameterEffectTest, UnitQueriesOutsideTheTablesAreRefused)
 {
 	UnitInfo unit {};
-	EXPECT_EQ (effect->getUnitCount (), 0);
-	EXPECT_EQ (effect->getUnitInfo (0, unit), kInvalidArgument);
+	// The root unit alone, without a program list.
+	ASSERT_EQ (effect->getUnitCount (), 1);
+	ASSERT_EQ (effect->getUnitInfo (0, unit), kResultTrue);
+	EXPECT_EQ (unit.id, kRootUnitId);
+	EXPECT_EQ (unit.parentUnitId, kNoParentUnitId);
+	EXPECT_EQ (unit.programListId, kNoProgramListId);
+	EXPECT_EQ (effect->getUnitInfo (1, unit), kInvalidArgument);
 	EXPECT_EQ (effect->getUnitInfo (-3, unit), kInvalidArgument);
 	ProgramListInfo list {};
 	EXPECT_EQ (effect->getProgramListInfo (0, list), kResultFalse);

@@ -1,7 +1,11 @@
 #pragma once
-// One object that is both the VST3 component (IComponent, IAudioProcessor) and
-// its edit controller (IEditController, IEditController2, IUnitInfo through
-// EditControllerEx1), for plug-ins without a separate controller.
+// One object that is both the VST3 component (IComponent, IAudioProcessor,
+// IProcessContextRequirements) and its edit controller (IEditController,
+// IEditController2, IUnitInfo through EditControllerEx1), for plug-ins
+// without a separate controller.
+//
+// Units: the root unit alone (kRootUnitId, no program list), which every
+// parameter belongs to; plug-ins with programs add their own.
 //
 // Exceptions never leave its interface methods: a throw from derived code that
 // they reach answers kInternalError (or the neutral value of the method).
@@ -30,7 +34,10 @@
 namespace Steinberg {
 namespace Vst {
 
-class SingleComponentEffect : public EditControllerEx1, public IComponent, public IAudioProcessor
+class SingleComponentEffect : public EditControllerEx1,
+                              public IComponent,
+                              public IAudioProcessor,
+                              public IProcessContextRequirements
 {
 public:
 	SingleComponentEffect ();
@@ -65,6 +72,7 @@ public:
 	// kResultOk (some hosts initialise a single-component effect twice, once
 	// as component and once as controller). Derived classes check
 	// isInitialized() before their own set-up for the same reason.
+	// Adds the root unit.
 	tresult PLUGIN_API initialize (FUnknown* context) SMTG_OVERRIDE;
 	// Removes every bus and parameter; may be followed by a new initialize.
 	tresult PLUGIN_API terminate () SMTG_OVERRIDE;
@@ -101,6 +109,11 @@ public:
 	tresult PLUGIN_API setProcessing (TBool state) SMTG_OVERRIDE;
 	tresult PLUGIN_API process (ProcessData& data) SMTG_OVERRIDE;
 	uint32 PLUGIN_API getTailSamples () SMTG_OVERRIDE;
+
+	//---from IProcessContextRequirements
+	// The ProcessContext fields the effect reads (IProcessContextRequirements
+	// flags); none by default. Asked once between initialize and setActive.
+	uint32 PLUGIN_API getProcessContextRequirements () SMTG_OVERRIDE;
 
 	//---from IEditController (guarded forms of EditController's)
 	tresult PLUGIN_API setComponentState (IBStream* state) SMTG_OVERRIDE;

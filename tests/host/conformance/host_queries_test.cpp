@@ -1,0 +1,107 @@
+// What a host asks a single-component effect before it processes: its
+// interfaces, the process-context fields it needs and its units.
+#include "tests/host/support/loaded_plugin.h"
+
+#include "pluginterfaces/base/smartpointer.h"
+#include "pluginterfaces/vst/ivstchannelcontextinfo.h"
+#include "pluginterfaces/vst/ivstmessage.h"
+#include "pluginterfaces/vst/ivstmidicontrollers.h"
+#include "pluginterfaces/vst/ivstunits.h"
+
+#include <gtest/gtest.h>
+
+using namespace Steinberg;
+using namespace Steinberg::Vst;
+using namespace host_test;
+
+namespace {
+
+template <class Interface>
+IPtr<Interface> query(FUnknown* object) {
+  void* obj = nullptr;
+  if (object->queryInterface(Interface::iid, &obj) != kResultOk || !obj) return nullptr;
+  return owned(static_cast<Interface*>(obj));
+}
+
+TEST(HostQueries, EveryInterfaceAHostAsksForLeadsToTheOneObject) {
+  auto instance = newInstance();
+  ASSERT_NE(instance, nullptr);
+  FUnknown* component = instance->component();
+  struct Case {
+    const char* name;
+    const TUID& iid;
+    bool offered;
+  };
+  const Case cases[] = {
+      {"IComponent", IComponent::iid, true},
+      {"IAudioProcessor", IAudioProcessor::iid, true},
+      {"IProcessContextRequirements", IProcessContextRequirements::iid, true},
+      {"IEditController", IEditController::iid, true},
+      {"IEditController2", IEditController2::iid, true},
+      {"IUnitInfo", IUnitInfo::iid, true},
+      {"IMidiMapping", IMidiMapping::iid, true},
+      {"ChannelContext::IInfoListener", ChannelContext::IInfoListener::iid, true},
+      // Component and controller are one object: nothing to connect.
+      {"IConnectionPoint", IConnectionPoint::iid, false},
+  };
+  for (const Case& c : cases) {
+    void* obj = reinterpret_cast<void*>(0x1);
+    const tresult result = component->queryInterface(c.iid, &obj);
+    if (!c.offered) {
+      EXPECT_EQ(result, kNoInterface) << c.name;
+      EXPECT_EQ(obj, nullptr) << c.name;
+      continue;
+    }
+    ASSERT_EQ(result, kResultOk) << c.name;
+    ASSERT_NE(obj, nullptr) << c.name;
+    auto* unknown = static_cast<FUnknown*>(obj);
+    IPtr<IComponent> back = query<IComponent>(unknown);
+    EXPECT_EQ(back.get(), instance->component()) << c.name;
+    unknown->release();
+  }
+}
+
+TEST(HostQueries, ProcessContextRequirementsAskForNothingTheEffectDoesNotRead) {
+  auto instance = newInstance();
+  ASSERT_NE(instance, nullptr);
+  IPtr<IProcessContextRequirements> requirements = query<IProcessContextRequirements>(instance->component());
+  ASSERT_NE(requirements, nullptr);
+  // The sound depends on the samples, the parameters and the set-up's sample
+  // rate only: no tempo, transport, time or musical position.
+  const uint32 flags = requirements->getProcessContextRequirements();
+  EXPECT_EQ(flags & IProcessContextRequirements::kNeedTempo, 0u);
+  EXPECT_EQ(flags & IProcessContextRequirements::kNeedTransportState, 0u);
+  EXPECT_EQ(flags, 0u);
+  // Asked again (after activation), the answer does not change.
+  ProcessConfig config;
+  ASSERT_EQ(instance->prepare(config), kResultOk);
+  EXPECT_EQ(requirements->getProcessContextRequirements(), flags);
+}
+
+TEST(HostQueries, TheRootUnitHoldsEveryParameterAndNoPrograms) {
+  auto instance = newInstance();
+  ASSERT_NE(instance, nullptr);
+  IPtr<IUnitInfo> units = query<IUnitInfo>(instance->component());
+  ASSERT_NE(units, nullptr);
+  ASSERT_EQ(units->getUnitCount(), 1);
+  UnitInfo root{};
+  ASSERT_EQ(units->getUnitInfo(0, root), kResultTrue);
+  EXPECT_EQ(root.id, kRootUnitId);
+  EXPECT_EQ(root.parentUnitId, kNoParentUnitId);
+  EXPECT_EQ(root.programListId, kNoProgramListId);
+  UnitInfo other{};
+  EXPECT_NE(units->getUnitInfo(1, other), kResultTrue);
+  EXPECT_EQ(units->getProgramListCount(), 0);
+  EXPECT_EQ(units->getSelectedUnit(), kRootUnitId);
+
+  IEditController* controller = instance->controller();
+  ASSERT_NE(controller, nullptr);
+  ASSERT_GT(controller->getParameterCount(), 0);
+  for (int32 i = 0; i < controller->getParameterCount(); ++i) {
+    ParameterInfo info{};
+    ASSERT_EQ(controller->getParameterInfo(i, info), kResultOk);
+    EXPECT_EQ(info.unitId, kRootUnitId) << "parameter " << info.id;
+  }
+}
+
+} // namespace
