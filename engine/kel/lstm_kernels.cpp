@@ -30,10 +30,13 @@ Cpu detect() {
   return cpu;
 }
 
+// The default: the wide kernels where the CPU has them, else the portable
+// layers (built for SSE2 on x86-64), which measure faster than the 4-lane
+// stack kernel: without FMA and with 16 registers that kernel spills. The
+// 4-lane kernel is there when forced.
 Path widest(const Cpu& cpu) {
   if (cpu.avx512) return Path::kAvx512;
   if (cpu.avx2_fma) return Path::kAvx2Fma;
-  if (cpu.sse2) return Path::kSse2;
   return Path::kPortable;
 }
 

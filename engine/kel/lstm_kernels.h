@@ -34,7 +34,8 @@ bool ParsePath(const char* name, Path& path);
 // Whether this CPU and build can run the path.
 bool Supported(Path path);
 
-// The path new stacks take: the widest supported one, unless the environment
+// The path new stacks take: AVX-512 or AVX2+FMA where supported, else
+// the portable one (see lstm_kernels.cpp), unless the environment
 // variable VELKOR_LSTM_PATH names a supported path (read once, at start-up),
 // or ForcePath chose another.
 Path ActivePath();

@@ -13,6 +13,8 @@ struct Avx2Lanes {
   static V load(const float* p) { return _mm256_load_ps(p); }
   static V load_unaligned(const float* p) { return _mm256_loadu_ps(p); }
   static void storeu(float* p, V v) { _mm256_storeu_ps(p, v); }
+  static void store_low(float* p, V v) { _mm_storeu_ps(p, _mm256_castps256_ps128(v)); }
+  static void store_first4(float* p, V v) { _mm_storeu_ps(p, _mm256_castps256_ps128(v)); }
   static V splat(const float* p) { return _mm256_broadcast_ss(p); }
   static V fma(V a, V b, V c) { return _mm256_fmadd_ps(a, b, c); }
   static V swap_halves(V v) { return _mm256_permute2f128_ps(v, v, 0x01); }

@@ -18,6 +18,8 @@ struct Avx512Lanes {
   static V load(const float* p) { return _mm512_load_ps(p); }
   static V load_unaligned(const float* p) { return _mm512_loadu_ps(p); }
   static void storeu(float* p, V v) { _mm512_storeu_ps(p, v); }
+  static void store_low(float* p, V v) { _mm256_storeu_ps(p, _mm512_castps512_ps256(v)); }
+  static void store_first4(float* p, V v) { _mm_storeu_ps(p, _mm512_castps512_ps128(v)); }
   static V splat(const float* p) { return _mm512_set1_ps(*p); }
   static V fma(V a, V b, V c) { return _mm512_fmadd_ps(a, b, c); }
   static V swap_halves(V v) { return _mm512_shuffle_f32x4(v, v, _MM_SHUFFLE(1, 0, 3, 2)); }

@@ -15,6 +15,8 @@ struct Sse2Lanes {
   static V load(const float* p) { return _mm_load_ps(p); }
   static V load_unaligned(const float* p) { return _mm_loadu_ps(p); }
   static void storeu(float* p, V v) { _mm_storeu_ps(p, v); }
+  static void store_low(float* p, V v) { _mm_storel_pi(reinterpret_cast<__m64*>(p), v); }
+  static void store_first4(float* p, V v) { _mm_storeu_ps(p, v); }
   static V splat(const float* p) { return _mm_set1_ps(*p); }
   static V fma(V a, V b, V c) { return _mm_add_ps(_mm_mul_ps(a, b), c); }
   static V swap_halves(V v) { return _mm_shuffle_ps(v, v, _MM_SHUFFLE(1, 0, 3, 2)); }

@@ -208,7 +208,7 @@ TEST(LSTMPaths, NamesRoundTripAndOnlyTheBuiltPathsCanBeForced) {
 }
 
 // Run by CTest once per path with VELKOR_LSTM_PATH set; without it, the
-// widest supported path is the one taken.
+// widest FMA kernel the CPU has, else the portable path.
 TEST(LSTMPaths, StartsOnThePathTheEnvironmentNames) {
   const char* name = std::getenv("VELKOR_LSTM_PATH");
   lk::Path named = lk::Path::kPortable;
@@ -216,10 +216,10 @@ TEST(LSTMPaths, StartsOnThePathTheEnvironmentNames) {
     if (!lk::Supported(named)) GTEST_SKIP() << name << " is not supported on this machine";
     EXPECT_EQ(lk::ActivePath(), named);
   } else {
-    lk::Path widest = lk::Path::kPortable;
-    for (lk::Path p : lk::kAllPaths)
-      if (lk::Supported(p)) widest = p;
-    EXPECT_EQ(lk::ActivePath(), widest);
+    const lk::Path expected = lk::Supported(lk::Path::kAvx512)    ? lk::Path::kAvx512
+                              : lk::Supported(lk::Path::kAvx2Fma) ? lk::Path::kAvx2Fma
+                                                                  : lk::Path::kPortable;
+    EXPECT_EQ(lk::ActivePath(), expected);
   }
 }
 
