@@ -22,9 +22,11 @@ Velkor::Velkor(const iplug::InstanceInfo& info)
   kel::activations::EnableFastTanh();
   InitParameters();
   RegisterEditorFunctions();
-  // Pieces the resampling rings always hold, whatever the host announces.
-  SetBlockSizeLimit(ResamplingKEL::kMaxSafeBlockSize);
 }
+
+// Pieces the resampling rings always hold, whatever the host announces; a
+// function of the rate alone, so it holds before and after any reset.
+int Velkor::BlockSizeLimit(double sampleRate) const { return mResamplingModel.MaxFramesPerCall(sampleRate); }
 
 Velkor::~Velkor() {
   delete[] mInputPointers;

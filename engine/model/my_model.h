@@ -10,6 +10,7 @@
 #include "kel/lstm_layer.h"
 #include "engine/kel/lstm_kernels.h"
 #include "engine/model/conditioning.h"
+#include "engine/resampling/block_limit.h"
 #include "model/atomic_float_array.h"
 #include "model/hidden_state_history.h"
 
@@ -25,8 +26,10 @@ class MyModel : public kel::DSP {
   static constexpr int kMaxSettlingPasses = 4;
   static constexpr int kSettlingSamples = 24000;
   // Largest maximum block the buffers are sized for (the history holds
-  // 32 x maximum block + 8 columns); longer blocks are run in pieces.
-  static constexpr int kMaxBlockLimit = 32768;
+  // 32 x maximum block + 8 columns); longer blocks are run in pieces. Twice
+  // the largest host call at the network's own rate, so that a call at any
+  // host rate from 24 kHz up reaches the network in one piece.
+  static constexpr int kMaxBlockLimit = 2 * block_limit::MaxFramesPerCall(48000.0, 48000.0);
 
   // Throws std::invalid_argument when `weights` holds fewer values than the
   // network reads; surplus values are ignored.
