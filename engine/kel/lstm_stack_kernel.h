@@ -106,7 +106,15 @@ struct StackKernel {
         cells[l][u] = Lanes::dup_low(t[l]);
         o[l] = Lanes::swap_halves(go);
       }
-      tanh_n<kLayers>(t);
+      if constexpr (kLayers == 2) {
+        // Both layers' new cells in one register: [c of the first | c of the second].
+        V both[1] = {Lanes::blend_high(t[0], Lanes::swap_halves(t[1]))};
+        tanh_n<1>(both);
+        t[0] = both[0];
+        t[1] = Lanes::swap_halves(both[0]);
+      } else {
+        tanh_n<kLayers>(t);
+      }
 #pragma GCC unroll 4
       for (int l = 0; l < kLayers; ++l) {
         const V hidden = o[l] * t[l];
