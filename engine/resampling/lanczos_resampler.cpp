@@ -96,22 +96,12 @@ std::uint64_t LanczosResampler::PopSamples(double** outputs, std::uint64_t count
       mOutputPhase += mOutputStep;
     }
     if (n == kGroup) {
-      // The tap products first (independent, so vectorised), then each sum
-      // in tap order: the same operations as one running sum.
-      alignas(32) double p[kGroup][kTaps];
-      for (int j = 0; j < kGroup; ++j) {
-        const double* kj = k[j];
-        const double* dj = d[j];
-        const double* wj = w[j];
-        const double fj = f[j];
-        for (int t = 0; t < kTaps; ++t) p[j][t] = (kj[t] + fj * dj[t]) * wj[t];
-      }
       double y0 = 0.0, y1 = 0.0, y2 = 0.0, y3 = 0.0;
       for (int t = 0; t < kTaps; ++t) {
-        y0 += p[0][t];
-        y1 += p[1][t];
-        y2 += p[2][t];
-        y3 += p[3][t];
+        y0 += (k[0][t] + f[0] * d[0][t]) * w[0][t];
+        y1 += (k[1][t] + f[1] * d[1][t]) * w[1][t];
+        y2 += (k[2][t] + f[2] * d[2][t]) * w[2][t];
+        y3 += (k[3][t] + f[3] * d[3][t]) * w[3][t];
       }
       out[i] = y0;
       out[i + 1] = y1;
