@@ -2,8 +2,10 @@
 // with -mavx512f; run only where the CPU has it.
 // GCC 12 reports its own _mm512_undefined_ps (inside the shuffle intrinsic)
 // as uninitialised.
+#if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic ignored "-Wuninitialized"
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 
 #include <immintrin.h>
 
