@@ -13,6 +13,9 @@
 #include <gtest/gtest.h>
 
 #include "double_gate_layer.h"
+#if defined(VELKOR_SIXTEEN_LANE_TEST)
+#include "lstm_stack_sixteen_lanes.h"
+#endif
 #include "engine/kel/activations.h"
 #include "engine/kel/lstm_layer.h"
 #include "vector_path_guard.h"
@@ -139,7 +142,7 @@ void load_state(const kel::LSTMLayer& first, const kel::LSTMLayer& second, lk::S
 
 // The stack kernel's second-layer hidden states for a run of blocks.
 std::vector<float> run_stack(lk::Path path, const Table& t, const Inputs& in, const std::vector<int>& blocks,
-                             lk::StackState& state) {
+                             lk::StackState& state, lk::StackFunction run = nullptr) {
   const kel::LSTMLayer first = make_layer(kInputs, t.first);
   const kel::LSTMLayer second = make_layer(kUnits, t.second);
   const lk::StackWeights w = lk::PackStack(path, first, second, kWindow);
@@ -151,8 +154,11 @@ std::vector<float> run_stack(lk::Path path, const Table& t, const Inputs& in, co
   int at = 0;
   for (std::size_t b = 0; at < frames; ++b) {
     const int n = std::min(blocks[b % blocks.size()], frames - at);
-    lk::RunStack(w, state,
-                 lk::StackBlock{in.stream.data() + at, in.steady.data() + kSteady * at, out.data() + kUnits * at, n});
+    const lk::StackBlock piece{in.stream.data() + at, in.steady.data() + kSteady * at, out.data() + kUnits * at, n};
+    if (run != nullptr)
+      run(w, state, piece);
+    else
+      lk::RunStack(w, state, piece);
     at += n;
   }
   return out;
@@ -311,5 +317,43 @@ TEST(LSTMPaths, AnEmptyBlockChangesNothing) {
     EXPECT_EQ(std::memcmp(&before, &state, sizeof state), 0) << lk::PathName(path);
   }
 }
+
+#if defined(VELKOR_SIXTEEN_LANE_TEST)
+// The AVX-512 path's layout (two blocks of 8 units, 4 of them padding),
+// run on AVX2: bit for bit with exact sums, close to the reference with
+// dense weights.
+TEST(LSTMPaths, TheSixteenLaneLayoutMatchesThePortableLayers) {
+  if (!lk::Supported(lk::Path::kAvx2Fma)) GTEST_SKIP() << "needs AVX2 and FMA";
+  FastTanhOn fast;
+  const lk::StackFunction sixteen = lk::SixteenLaneStackOnAvx2();
+  for (unsigned seed = 1; seed <= 6; ++seed) {
+    SCOPED_TRACE(seed);
+    const Table t = single_term_table(seed * 10);
+    const Inputs in = random_inputs(500, seed, seed % 2 == 0);
+    lk::StackState state;
+    const auto stack = run_stack(lk::Path::kAvx512, t, in, {64, 1, 300, 7}, state, sixteen);
+    kel::LSTMLayer first = make_layer(kInputs, t.first);
+    kel::LSTMLayer second = make_layer(kUnits, t.second);
+    const auto layers = run_layers(first, second, in);
+    for (std::size_t i = 0; i < stack.size(); ++i) ASSERT_EQ(bits(stack[i]), bits(layers[i])) << "value " << i;
+    for (int j = 0; j < kUnits; ++j) {
+      EXPECT_EQ(bits(state.h1[j]), bits(first.hidden_state()(j))) << j;
+      EXPECT_EQ(bits(state.c1[j]), bits(first.cell_state()(j))) << j;
+      EXPECT_EQ(bits(state.c2[j]), bits(second.cell_state()(j))) << j;
+    }
+  }
+  const Table dense = dense_table(700, 0.45f);
+  const Inputs in = random_inputs(3000, 7, false);
+  test_support::DoubleGateLayer ref_first(make_layer(kInputs, dense.first));
+  test_support::DoubleGateLayer ref_second(make_layer(kUnits, dense.second));
+  const auto reference = run_layers(ref_first, ref_second, in);
+  lk::StackState state;
+  const auto got = run_stack(lk::Path::kAvx512, dense, in, {512, 3, 129}, state, sixteen);
+  double worst = 0.0;
+  for (std::size_t i = 0; i < got.size(); ++i)
+    worst = std::max(worst, std::fabs(static_cast<double>(got[i]) - reference[i]));
+  EXPECT_LT(worst, 2e-6);
+}
+#endif
 
 }  // namespace
