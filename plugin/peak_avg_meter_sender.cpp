@@ -45,11 +45,26 @@ void PeakAvgMeterSender::Reset(double sampleRate) {
 void PeakAvgMeterSender::ProcessBlock(double** inputs, int nFrames, int controlTag) {
   if (nFrames <= 0) return;
   const double* in = inputs[0];
-  for (int s = 0; s < nFrames; ++s) {
-    mWindow[static_cast<std::size_t>(mWindowPosition % mWindowLength)] = static_cast<float>(in[s]);
+  const int length = mWindowLength;
+  int s = 0;
+  if (mWindowPosition < 0 || mWindowPosition >= length) {  // only after a change of window length
+    mWindow[static_cast<std::size_t>(mWindowPosition % length)] = static_cast<float>(in[0]);
     if (mWindowPosition == 0) AnalyseWindow(controlTag);
-    mWindowPosition = (mWindowPosition + 1) % mWindowLength;
+    mWindowPosition = (mWindowPosition + 1) % length;
+    s = 1;
   }
+  // From here the position is inside the window: a wrap, not a remainder.
+  float* window = mWindow.data();
+  int position = mWindowPosition;
+  for (; s < nFrames; ++s) {
+    window[position] = static_cast<float>(in[s]);
+    if (position == 0) {
+      mWindowPosition = position;
+      AnalyseWindow(controlTag);
+    }
+    if (++position == length) position = 0;
+  }
+  mWindowPosition = position;
 }
 
 void PeakAvgMeterSender::AnalyseWindow(int controlTag) {

@@ -22,9 +22,11 @@ Velkor::Velkor(const iplug::InstanceInfo& info)
   kel::activations::EnableFastTanh();
   InitParameters();
   RegisterEditorFunctions();
-  // Pieces the resampling rings always hold, whatever the host announces.
-  SetBlockSizeLimit(ResamplingKEL::kMaxSafeBlockSize);
 }
+
+// Pieces the resampling rings always hold, whatever the host announces; a
+// function of the rate alone, so it holds before and after any reset.
+int Velkor::BlockSizeLimit(double sampleRate) const { return mResamplingModel.MaxFramesPerCall(sampleRate); }
 
 Velkor::~Velkor() {
   delete[] mInputPointers;
@@ -59,17 +61,17 @@ void Velkor::OnParamChange(int paramIdx) {
   const double v = param->Value();
   switch (paramIdx) {
     case kParamTone:
-      targets[3].store(static_cast<float>(static_cast<double>(static_cast<float>(v)) * 0.1), std::memory_order_relaxed);
+      targets[Index(Conditioning::kTone)].store(static_cast<float>(static_cast<double>(static_cast<float>(v)) * 0.1), std::memory_order_relaxed);
       break;
     case kParamDrive:
-      targets[2].store(static_cast<float>(static_cast<double>(static_cast<float>(v)) / 3.0 * 0.1),
+      targets[Index(Conditioning::kDrive)].store(static_cast<float>(static_cast<double>(static_cast<float>(v)) / 3.0 * 0.1),
                        std::memory_order_relaxed);
       break;
     case kParamTight:
-      targets[0].store(static_cast<float>(v) == 1.0f ? 0.5f : 0.0f, std::memory_order_relaxed);
+      targets[Index(Conditioning::kTight)].store(static_cast<float>(v) == 1.0f ? 0.5f : 0.0f, std::memory_order_relaxed);
       break;
     case kParamClipping:
-      targets[1].store(static_cast<float>(v) == 1.0f ? 0.1f : 0.0f, std::memory_order_relaxed);
+      targets[Index(Conditioning::kClipping)].store(static_cast<float>(v) == 1.0f ? 0.1f : 0.0f, std::memory_order_relaxed);
       break;
     default:
       break;  // Input and Output are read by the chain at every block

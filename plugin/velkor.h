@@ -28,6 +28,7 @@ class Velkor final : public iplug::IPlugVST3 {
 
   void ProcessBlock(iplug::sample** inputs, iplug::sample** outputs, int nFrames) override;
   void OnReset() override;
+  int BlockSizeLimit(double sampleRate) const override;
 
   void PrepareBuffers(int numChannels, int numFrames);
   void ProcessInput(iplug::sample** inputs, int numFrames, int nIn);

@@ -106,7 +106,6 @@ void Velkor::OnReset() {
   mInputSender.Reset(sr);
   mOutputSender.Reset(sr);
   mNoticeCheckPending.exchange(true);
-  SetBlockSizeLimit(std::min(ResamplingKEL::kMaxSafeBlockSize, mResamplingModel.MaxSafeBlockSize(sr)));
   mResamplingModel.Reset(sr, GetBlockSize());
   ReserveBuffers(GetBlockSize());
 }

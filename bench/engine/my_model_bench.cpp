@@ -4,7 +4,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include "kel/lstm_kernels.h"
+#include "engine/kel/lstm_kernels.h"
 #include "kel/lstm_layer.h"
 #include "model/my_model.h"
 
@@ -50,10 +50,15 @@ void run_process(benchmark::State& state, std::optional<kel::lstm_kernels::Path>
 void BM_MyModelProcess(benchmark::State& state) { run_process(state, std::nullopt); }
 BENCHMARK(BM_MyModelProcess)->Unit(benchmark::kMicrosecond);
 
-void BM_MyModelProcessBaselinePath(benchmark::State& state) {
-  run_process(state, kel::lstm_kernels::Path::kSse2);
-}
-BENCHMARK(BM_MyModelProcessBaselinePath)->Unit(benchmark::kMicrosecond);
+// Each path forced; a path the CPU lacks reports an error.
+void BM_MyModelProcessPortable(benchmark::State& state) { run_process(state, kel::lstm_kernels::Path::kPortable); }
+BENCHMARK(BM_MyModelProcessPortable)->Unit(benchmark::kMicrosecond);
+void BM_MyModelProcessSse2(benchmark::State& state) { run_process(state, kel::lstm_kernels::Path::kSse2); }
+BENCHMARK(BM_MyModelProcessSse2)->Unit(benchmark::kMicrosecond);
+void BM_MyModelProcessAvx2Fma(benchmark::State& state) { run_process(state, kel::lstm_kernels::Path::kAvx2Fma); }
+BENCHMARK(BM_MyModelProcessAvx2Fma)->Unit(benchmark::kMicrosecond);
+void BM_MyModelProcessAvx512(benchmark::State& state) { run_process(state, kel::lstm_kernels::Path::kAvx512); }
+BENCHMARK(BM_MyModelProcessAvx512)->Unit(benchmark::kMicrosecond);
 
 // One recurrent step of each network shape, for profiling the cell.
 void BM_LSTMStep(benchmark::State& state) {
@@ -68,5 +73,35 @@ void BM_LSTMStep(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_LSTMStep)->Arg(13)->Arg(12);
+
+}  // namespace
+
+namespace {
+
+// The stack kernel alone (both layers, 512 steps), per path: the network
+// without the model's glue and head.
+void BM_StackKernel(benchmark::State& state) {
+  namespace lk = kel::lstm_kernels;
+  const auto path = static_cast<lk::Path>(state.range(0));
+  if (!lk::Supported(path) || path == lk::Path::kPortable) {
+    state.SkipWithError("path not supported here");
+    return;
+  }
+  MyModel model = BuildMyModel();
+  const lk::StackWeights w = lk::PackStack(path, model.layers()[0], model.layers()[1], 9);
+  lk::StackState s{};
+  std::vector<float> stream(kBlock + 8), steady(4 * kBlock, 0.25f), out(12 * kBlock);
+  std::mt19937 rng(1);
+  std::uniform_real_distribution<float> d(-0.3f, 0.3f);
+  for (auto& x : stream) x = d(rng);
+  for (auto _ : state) {
+    lk::RunStack(w, s, lk::StackBlock{stream.data(), steady.data(), out.data(), kBlock});
+    benchmark::DoNotOptimize(out.data());
+    benchmark::ClobberMemory();
+  }
+  state.counters["ns_per_sample"] = benchmark::Counter(static_cast<double>(state.iterations()) * kBlock,
+                                                       benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_StackKernel)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -40,6 +40,7 @@ double** Base::Process(double** inputs, std::size_t numChannels, std::size_t num
   const double* a = mOutputCoefficients.data();
   long iS = mInputStart;
   long oS = mOutputStart;
+  if (nIn == 2 && nOut == 2 && numFrames > 0) return ProcessFirstOrder(inputs, numChannels, numFrames);
   for (std::size_t c = 0; c < numChannels; ++c) {
     iS = mInputStart;
     oS = mOutputStart;
@@ -58,6 +59,53 @@ double** Base::Process(double** inputs, std::size_t numChannels, std::size_t num
       if (nOut >= 1) outHist[oS] = y;
       out[s] = y;
     }
+  }
+  if (numChannels > 0) {
+    mInputStart = iS;
+    mOutputStart = oS;
+  }
+  return GetPointers();
+}
+
+// The loop above for two input and two output coefficients, with the two
+// histories held in locals: the same operations in the same order.
+double** Base::ProcessFirstOrder(double** inputs, std::size_t numChannels, std::size_t numFrames) {
+  const double b0 = mInputCoefficients[0];
+  const double b1 = mInputCoefficients[1];
+  const double a1 = mOutputCoefficients[1];
+  const long n = static_cast<long>(numFrames);
+  // Each sample moves both starts back by one (modulo 2).
+  if (n <= 0) return GetPointers();
+  const long i0 = mInputStart % 2;  // a fresh filter starts at 2, which acts as 0
+  const long o0 = mOutputStart % 2;
+  const long iS = (i0 - n % 2 + 2) % 2;
+  const long oS = (o0 - n % 2 + 2) % 2;
+  for (std::size_t c = 0; c < numChannels; ++c) {
+    double* inHist = mInputHistory[c].data();
+    double* outHist = mOutputHistory[c].data();
+    const double* x = inputs[c];
+    double* out = mOutputs[c].data();
+    double xPrev = inHist[i0];
+    double xOlder = inHist[(i0 + 1) % 2];
+    double yPrev = outHist[o0];
+    double yOlder = outHist[(o0 + 1) % 2];
+    for (long s = 0; s < n; ++s) {
+      const double xs = x[s];
+      double y = 0.0;
+      y += b0 * xs;
+      y += b1 * xPrev;
+      y += a1 * yPrev;
+      if (std::isnan(y)) y = 0.0;
+      out[s] = y;
+      xOlder = xPrev;
+      xPrev = xs;
+      yOlder = yPrev;
+      yPrev = y;
+    }
+    inHist[iS] = xPrev;
+    inHist[(iS + 1) % 2] = xOlder;
+    outHist[oS] = yPrev;
+    outHist[(oS + 1) % 2] = yOlder;
   }
   if (numChannels > 0) {
     mInputStart = iS;

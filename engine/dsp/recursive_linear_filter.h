@@ -35,6 +35,10 @@ class Base : public dsp::DSP {
   std::vector<std::vector<double>> mOutputHistory;
   long mInputStart;
   long mOutputStart;
+
+ private:
+  // Process for two input and two output coefficients (the high-pass).
+  double** ProcessFirstOrder(double** inputs, std::size_t numChannels, std::size_t numFrames);
 };
 
 // The first-order high-pass form: input coefficients {g, -g}, output {0, g}.

@@ -22,7 +22,6 @@ LSTMLayer::LSTMLayer(int input_size, int hidden_size, ReadPosition& weights)
   for (int i = 0; i < hidden_size; ++i) mC(i) = *weights++;
   mXH.head(input_size).setZero();
   mZ.setZero();
-  if (hidden_size == lstm_kernels::kUnits) mKernels = lstm_kernels::KernelsFor(lstm_kernels::ActivePath());
 }
 
 void LSTMLayer::SetSteadyInputs(int count) {
@@ -91,20 +90,18 @@ void update_cell(const float* __restrict z, float* __restrict c, float* __restri
 void LSTMLayer::process(const float* x) {
   const int inputs = input_size();
   const int hidden = hidden_size();
-  if (mKernels != nullptr)
-    step_vector(x);
-  else if (hidden == 12 && inputs == 13)
-    step_fixed<13, 12>(x);
+  if (hidden == 12 && inputs == 13)
+    step_portable_fixed<13, 12>(x);
   else if (hidden == 12 && inputs == 12)
-    step_fixed<12, 12>(x);
+    step_portable_fixed<12, 12>(x);
   else
-    step_generic(x);
+    step_portable(x);
 }
 
 // z = W * xh, then + b, with the shapes known at compile time. The product
 // accumulates column by column in a local so it stays in registers.
 template <int I, int H>
-void LSTMLayer::step_fixed(const float* x) {
+void LSTMLayer::step_portable_fixed(const float* x) {
   constexpr int kRows = 4 * H;
   constexpr int kCols = I + H;
   using Column = Eigen::Matrix<float, kRows, 1>;
@@ -132,23 +129,7 @@ void LSTMLayer::step_fixed(const float* x) {
     update_cell<false, H>(mZ.data(), mC.data(), h, H);
 }
 
-// The same sums and cell update as the paths below, in the same order, in
-// the vector kernels (12 units).
-void LSTMLayer::step_vector(const float* x) {
-  constexpr int H = lstm_kernels::kUnits;
-  const int inputs = input_size();
-  for (int i = 0; i < inputs; ++i) mXH(i) = x[i];
-  const lstm_kernels::GateSums sums{mW.data(), mXH.data(), inputs, inputs - mSteadyInputs,
-                                    mSteadyInputs > 0 ? steady_product(x) : nullptr, mB.data()};
-  mKernels->gate_sums(sums, mZ.data());
-  float* h = mXH.data() + inputs;
-  if (activations::fast_tanh_enabled.load(std::memory_order_relaxed))
-    mKernels->fast_cell(mZ.data(), mC.data(), h);
-  else
-    update_cell<false, H>(mZ.data(), mC.data(), h, H);
-}
-
-void LSTMLayer::step_generic(const float* x) {
+void LSTMLayer::step_portable(const float* x) {
   const int inputs = input_size();
   const int hidden = hidden_size();
   for (int i = 0; i < inputs; ++i) mXH(i) = x[i];

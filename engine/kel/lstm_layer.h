@@ -4,7 +4,6 @@
 
 #include <Eigen/Dense>
 
-#include "kel/lstm_kernels.h"
 
 namespace kel {
 
@@ -15,11 +14,12 @@ class LSTMLayer {
   using ReadPosition = std::vector<float>::const_iterator;
 
   // Reads 4H x (I + H) weights row by row, 4H biases, then the initial
-  // hidden and cell states, advancing `weights` past them. A 12-unit layer
-  // runs on the vector path active at this point (lstm_kernels::ActivePath).
+  // hidden and cell states, advancing `weights` past them.
   LSTMLayer(int input_size, int hidden_size, ReadPosition& weights);
 
-  // One step on the first I entries of x.
+  // One step on the first I entries of x: the portable path, for any shape
+  // and either activation set (a stack of two 12-unit layers can instead be
+  // stepped by the kernels of kel/lstm_kernels.h).
   void process(const Eigen::Ref<const Eigen::VectorXf>& x) { process(x.data()); }
   // The same on I contiguous values from x on.
   void process(const float* x);
@@ -41,11 +41,17 @@ class LSTMLayer {
   const Eigen::MatrixXf& weight_matrix() const { return mW; }
   const Eigen::VectorXf& bias() const { return mB; }
 
+  // The state in place, for a kernel that steps this layer together with
+  // others: the step's input (I), the hidden state (H) and the cell state (H).
+  float* input_data() { return mXH.data(); }
+  float* hidden_data() { return mXH.data() + input_size(); }
+  float* cell_data() { return mC.data(); }
+
  private:
+  // The portable step with the shapes known at compile time, and for any shape.
   template <int I, int H>
-  void step_fixed(const float* x);
-  void step_vector(const float* x);
-  void step_generic(const float* x);
+  void step_portable_fixed(const float* x);
+  void step_portable(const float* x);
   const float* steady_product(const float* x);
   void refresh_steady_product(const float* x);
 
@@ -54,10 +60,6 @@ class LSTMLayer {
   Eigen::VectorXf mXH;  // input, then hidden state
   Eigen::VectorXf mZ;   // gate pre-activations of the last step
   Eigen::VectorXf mC;   // cell state
-
-  // Vector kernels for 12-unit cells, chosen when the layer is made; null
-  // for the baseline code below.
-  const lstm_kernels::Kernels* mKernels = nullptr;
 
   int mSteadyInputs = 0;
   bool mSteadyValid = false;

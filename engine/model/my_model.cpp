@@ -23,7 +23,11 @@ MyModel::MyModel(const std::vector<float>& weights, double sampleRate)
   mCurrentParams.resize(mNumParams);
   mTargetParams = AtomicFloatArray(static_cast<std::size_t>(mNumParams));
 
-  const float defaults[] = {0.0f, 0.0f, 0.033333335f, 0.5f};
+  float defaults[kConditioningCount] = {};
+  defaults[Index(Conditioning::kTight)] = 0.0f;
+  defaults[Index(Conditioning::kClipping)] = 0.0f;
+  defaults[Index(Conditioning::kDrive)] = 0.033333335f;
+  defaults[Index(Conditioning::kTone)] = 0.5f;
   for (int j = 0; j < mNumParams; ++j) {
     mTargetParams[j] = defaults[j];
     mCurrentParams(j) = mTargetParams.load(j);
@@ -56,6 +60,8 @@ void MyModel::Reset(double sampleRate, int maxBlock) {
   const int32_t max_block = std::clamp(maxBlock, 1, kMaxBlockLimit);
   mHiddenHistory.ResizeHistory(max_block);
   mHeadOutput.resize(1, max_block);
+  mStream.assign(static_cast<std::size_t>(max_block + mHistorySize), 0.0f);
+  mStepConditioning.assign(static_cast<std::size_t>(max_block) * static_cast<std::size_t>(mNumParams), 0.0f);
   mSmoothingCoeff = static_cast<float>(4.8 / sampleRate);
 
   double output = 0.0;
@@ -83,6 +89,16 @@ void MyModel::LoadWeights() {
   if (!mLayers.empty()) mLayers[0].SetSteadyInputs(mNumParams);  // the conditioning values
   mHead.SetSize(mHiddenSize, 1, mKernelSize, true, 1);
   mHead.SetParams(position);
+
+  // The stack kernels compute the fast activations only; the switch never
+  // turns off again once on.
+  namespace lk = kel::lstm_kernels;
+  const lk::Path path = lk::ActivePath();
+  if (path != lk::Path::kPortable && kel::activations::fast_tanh_enabled.load(std::memory_order_relaxed) &&
+      mNumLayers == 2 && mHiddenSize == lk::kUnits)
+    mStack = lk::PackStack(path, mLayers[0], mLayers[1], mHistorySize + 1);
+  else
+    mStack = lk::StackWeights{};
 }
 
 void MyModel::process(double* input, double* output, int num_frames) {
@@ -111,10 +127,10 @@ void MyModel::smooth_params() {
 // Every input is read before the first output is written, so input and
 // output may share a buffer.
 void MyModel::process_block(const double* input, double* output, int n) {
-  for (int i = 0; i < n; ++i) {
-    smooth_params();
-    ProcessSample(static_cast<float>(input[i]), i);
-  }
+  if (mStack.path == kel::lstm_kernels::Path::kPortable || n > static_cast<int>(mStepConditioning.size()) / mNumParams)
+    step_portable(input, n);
+  else
+    step_stack(input, n);
 
   HiddenStateHistory& history = mHiddenHistory;
   mHead.process(history.mStates, mHeadOutput, history.mWriteCol, n, 0);
@@ -134,6 +150,65 @@ void MyModel::process_block(const double* input, double* output, int n) {
     history.mStates.leftCols(lookback) = history.mStates.middleCols(history.mWriteCol - lookback, lookback);
     history.mWriteCol = lookback;
   }
+}
+
+void MyModel::step_portable(const double* input, int n) {
+  for (int i = 0; i < n; ++i) {
+    smooth_params();
+    ProcessSample(static_cast<float>(input[i]), i);
+  }
+}
+
+// The same steps as step_portable, with both layers stepped by the stack
+// kernel over the whole block: the inputs of every step are laid out first
+// (the smoothing still runs once per step, reading the targets then), the
+// state moves from the layers into the kernel and back.
+void MyModel::step_stack(const double* input, int n) {
+  namespace lk = kel::lstm_kernels;
+  if (n <= 0) return;
+  const bool fading = mFadeCounter < mFadeLength;
+  const float in_weight = fading ? fade_weight() : 1.0f;
+  float* stream = mStream.data();
+  float* conditioning = mStepConditioning.data();
+  const float* history = mInputHistory.data();
+  for (int32_t k = 0; k < mHistorySize; ++k) stream[k] = history[k];
+  for (int i = 0; i < n; ++i) {
+    smooth_params();
+    float x = static_cast<float>(input[i]);
+    if (fading) x = x * in_weight;
+    stream[mHistorySize + i] = x;
+    for (int32_t k = 0; k < mNumParams; ++k) conditioning[mNumParams * i + k] = mCurrentParams(k);
+  }
+
+  kel::LSTMLayer& first = mLayers[0];
+  kel::LSTMLayer& second = mLayers[1];
+  constexpr int H = lk::kUnits;
+  lk::StackState& state = mStackState;
+  for (int j = 0; j < H; ++j) {
+    state.h1[j] = first.hidden_data()[j];
+    state.c1[j] = first.cell_data()[j];
+    state.h2[j] = second.hidden_data()[j];
+    state.c2[j] = second.cell_data()[j];
+  }
+  float* out = mHiddenHistory.mStates.col(mHiddenHistory.mWriteCol).data();
+  lk::RunStack(mStack, state, lk::StackBlock{stream, conditioning, out, n});
+  for (int j = 0; j < H; ++j) {
+    first.hidden_data()[j] = state.h1[j];
+    first.cell_data()[j] = state.c1[j];
+    second.hidden_data()[j] = state.h2[j];
+    second.cell_data()[j] = state.c2[j];
+  }
+
+  // The layers' inputs and the model's input vector and history as the last
+  // step left them.
+  const int window = mHistorySize + 1;
+  float* input_vector = mInputVector.data();
+  for (int k = 0; k < window; ++k) input_vector[k] = stream[n - 1 + k];
+  for (int32_t k = 0; k < mNumParams; ++k) input_vector[window + k] = conditioning[mNumParams * (n - 1) + k];
+  for (int k = 0; k < first.input_size(); ++k) first.input_data()[k] = input_vector[k];
+  for (int j = 0; j < H; ++j) second.input_data()[j] = state.h1[j];
+  float* next_history = mInputHistory.data();
+  for (int32_t k = 0; k < mHistorySize; ++k) next_history[k] = stream[n + k];
 }
 
 // Input fade, then history, sample and conditioning values into the input

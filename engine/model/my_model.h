@@ -8,21 +8,28 @@
 #include "kel/conv1d_layer.h"
 #include "kel/dsp.h"
 #include "kel/lstm_layer.h"
+#include "engine/kel/lstm_kernels.h"
+#include "engine/model/conditioning.h"
+#include "engine/resampling/block_limit.h"
 #include "model/atomic_float_array.h"
 #include "model/hidden_state_history.h"
 
 // The overdrive network at 48 kHz: 8 past input samples, the current one and
-// four smoothed conditioning values (tight, clipping, drive, tone) feed two
-// LSTM layers of 12; a 4-tap head over the last layer's hidden states makes
-// the output. Every reset settles it on silence and restarts a fade-in.
+// four smoothed conditioning values (see Conditioning) feed two LSTM layers
+// of 12; a 4-tap head over the last layer's hidden states makes the output.
+// Every reset settles it on silence and restarts a fade-in. The layers are
+// stepped by the stack kernel of the vector path active at the last reset
+// (kel::lstm_kernels), or one by one on the portable path.
 class MyModel : public kel::DSP {
  public:
   // Settling passes before a reset gives up on a table that keeps giving NaN.
   static constexpr int kMaxSettlingPasses = 4;
   static constexpr int kSettlingSamples = 24000;
   // Largest maximum block the buffers are sized for (the history holds
-  // 32 x maximum block + 8 columns); longer blocks are run in pieces.
-  static constexpr int kMaxBlockLimit = 32768;
+  // 32 x maximum block + 8 columns); longer blocks are run in pieces. Twice
+  // the largest host call at the network's own rate, so that a call at any
+  // host rate from 24 kHz up reaches the network in one piece.
+  static constexpr int kMaxBlockLimit = 2 * block_limit::MaxFramesPerCall(48000.0, 48000.0);
 
   // Throws std::invalid_argument when `weights` holds fewer values than the
   // network reads; surplus values are ignored.
@@ -55,9 +62,13 @@ class MyModel : public kel::DSP {
   float smoothing_coeff() const { return mSmoothingCoeff; }
   int max_block() const { return mHiddenHistory.mMaxBlock; }
   int settling_passes() const { return mSettlingPasses; }
+  // The path the layers are stepped on until the next reset.
+  kel::lstm_kernels::Path stack_path() const { return mStack.path; }
 
  private:
   void process_block(const double* input, double* output, int num_frames);
+  void step_portable(const double* input, int n);
+  void step_stack(const double* input, int n);
   void fill_input_vector(float x);
   void store_hidden_state(int32_t position);
   void smooth_params();
@@ -76,8 +87,9 @@ class MyModel : public kel::DSP {
   Eigen::VectorXf mCurrentParams;
 
  public:
-  // Conditioning targets (tight, clipping, drive, tone); any thread may store
-  // one with `mTargetParams[k] = v`; the audio side loads them relaxed.
+  // Conditioning targets, indexed by Index(Conditioning::k...); any thread
+  // may store one with `mTargetParams[k] = v`; the audio side loads them
+  // relaxed.
   AtomicFloatArray mTargetParams;
 
  private:
@@ -89,6 +101,14 @@ class MyModel : public kel::DSP {
   int32_t mFadeCounter = 0;
   int32_t mFadeLength = 8192;
   int mSettlingPasses = 0;
+
+  // The stack kernel's weights (path kPortable: none), its state between
+  // the layers' own copies, and per-block inputs: the faded input stream
+  // after the 8 history samples, and the conditioning values of each step.
+  kel::lstm_kernels::StackWeights mStack;
+  kel::lstm_kernels::StackState mStackState{};
+  std::vector<float> mStream;
+  std::vector<float> mStepConditioning;
 };
 
 // The built-in trained network at 48 kHz, with the fast tanh switched on.

@@ -35,19 +35,34 @@ double LanczosResampler::Kernel(double x) {
 double LanczosResampler::KernelAt(int row, int tap) { return gKernel[row][tap]; }
 double LanczosResampler::DeltaAt(int row, int tap) { return gDelta[row][tap]; }
 
-LanczosResampler::LanczosResampler(double inputRate, double outputRate)
-    : mRing(new double[2 * kRingSize]()), mOutputStep(inputRate / outputRate) {
+namespace {
+
+std::int32_t RingFor(int maxLead) {
+  std::int32_t size = 64;
+  while (size < LanczosResampler::kRingSize && size - 13 < maxLead) size *= 2;
+  return size;
+}
+
+}  // namespace
+
+LanczosResampler::LanczosResampler(double inputRate, double outputRate, int maxLead)
+    : mRingSize(RingFor(maxLead)),
+      mRingMask(mRingSize - 1),
+      mRing(new double[2 * static_cast<std::size_t>(mRingSize)]()),
+      mOutputStep(inputRate / outputRate) {
   std::call_once(gTablesBuilt, BuildTables);
 }
 
 void LanczosResampler::PushSamples(double** inputs, std::uint64_t count) {
   const double* in = inputs[0];
   double* ring = mRing.get();
+  const std::int32_t ringSize = mRingSize;
+  const std::int32_t ringMask = mRingMask;
   for (std::uint64_t i = 0; i < count; ++i) {
     const double v = in[i];
     ring[mWritePosition] = v;
-    ring[mWritePosition + kRingSize] = v;
-    mWritePosition = (mWritePosition + 1) & kRingMask;
+    ring[mWritePosition + ringSize] = v;
+    mWritePosition = (mWritePosition + 1) & ringMask;
     mInputPhase += 1.0;
   }
 }
@@ -70,8 +85,8 @@ std::uint64_t LanczosResampler::PopSamples(double** outputs, std::uint64_t count
       if (!(lead > kMinLead)) break;
       const double a = static_cast<double>(mWritePosition) - lead;
       const std::int32_t b = static_cast<std::int32_t>(std::floor(a));
-      std::int32_t idx = b & kRingMask;
-      if (idx <= kA) idx += kRingSize;
+      std::int32_t idx = b & mRingMask;
+      if (idx <= kA) idx += mRingSize;
       const double u = (1.0 - (a - b)) * kRows;
       const int row = static_cast<int>(u);
       f[n] = u - row;
@@ -118,5 +133,5 @@ void LanczosResampler::RebasePhases() {
 
 void LanczosResampler::ClearRing() {
   double* ring = mRing.get();
-  for (int i = 0; i < 2 * kRingSize; ++i) ring[i] = 0.0;
+  for (std::int32_t i = 0; i < 2 * mRingSize; ++i) ring[i] = 0.0;
 }

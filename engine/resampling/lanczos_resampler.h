@@ -12,13 +12,14 @@ class LanczosResampler {
   static constexpr int kA = 12;
   static constexpr int kTaps = 2 * kA;
   static constexpr int kRows = 8192;
-  static constexpr int kRingSize = 1 << 17;            // frames kept
-  static constexpr int kRingMask = kRingSize - 1;
+  static constexpr int kRingSize = 1 << 17;            // frames kept by the largest ring
   static constexpr double kMinLead = 13.0;             // lead a pop needs
-  // The largest lead that still reads only frames the ring holds.
+  // The largest lead that still reads only frames the largest ring holds.
   static constexpr int kMaxSafeLead = kRingSize - 13;
 
-  LanczosResampler(double inputRate, double outputRate);
+  // The ring is the smallest power of two that keeps a lead of `maxLead`
+  // frames (at most kRingSize, the default).
+  LanczosResampler(double inputRate, double outputRate, int maxLead = kMaxSafeLead);
   LanczosResampler(const LanczosResampler&) = delete;
   LanczosResampler& operator=(const LanczosResampler&) = delete;
 
@@ -33,6 +34,9 @@ class LanczosResampler {
   double OutputStep() const { return mOutputStep; }
   double Lead() const { return mInputPhase - mOutputPhase; }
   int WritePosition() const { return mWritePosition; }
+  int RingSize() const { return mRingSize; }
+  // The largest lead that still reads only frames this ring holds.
+  int MaxSafeLead() const { return mRingSize - 13; }
 
   // The kernel L(x) = sinc(x) * sinc(x / 12) as the tables hold it.
   static double Kernel(double x);
@@ -41,6 +45,8 @@ class LanczosResampler {
   static double DeltaAt(int row, int tap);
 
  private:
+  std::int32_t mRingSize;
+  std::int32_t mRingMask;
   std::unique_ptr<double[]> mRing;  // two copies of the ring, back to back
   std::int32_t mWritePosition = 0;
   double mInputPhase = 0.0;

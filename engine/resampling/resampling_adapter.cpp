@@ -1,5 +1,7 @@
 #include "resampling/resampling_adapter.h"
 
+#include "engine/resampling/block_limit.h"
+
 #include <algorithm>
 #include <climits>
 #include <cmath>
@@ -10,9 +12,6 @@ namespace {
 
 constexpr int kChunk = 64;
 constexpr double kZeros[kChunk] = {};
-
-// Headroom kept below the rings' reach for the leads' between-block slack.
-constexpr double kLeadMargin = 64.0;
 
 int InnerBlockFor(int externalFrames, double ratio) {
   return static_cast<int>(std::ceil(externalFrames / ratio));
@@ -25,13 +24,7 @@ ResamplingAdapter::ResamplingAdapter(double innerRate) : mInnerRate(innerRate) {
 ResamplingAdapter::~ResamplingAdapter() = default;
 
 int ResamplingAdapter::MaxSafeBlockSize(double externalRate, double innerRate) {
-  const double ratio = externalRate / innerRate;
-  const double reach = LanczosResampler::kMaxSafeLead - kLeadMargin;
-  const double inputSide = reach - std::ceil(ratio);
-  const double outputSide = std::floor((reach - 2.0 / ratio) * ratio);
-  const double safe = std::min(inputSide, outputSide);
-  if (!(safe >= 1.0)) return 1;
-  return static_cast<int>(safe);
+  return block_limit::RingFramesPerCall(externalRate, innerRate);
 }
 
 void ResamplingAdapter::ResizeFrames(WDL_HeapBuf& buf, int frames) {
@@ -66,8 +59,15 @@ void ResamplingAdapter::Reset(double sampleRate, int maxBlockSize) {
   mInnerInputChannels[0] = Frames(mInnerInputBuffer);
   mInnerOutputChannels[0] = Frames(mInnerOutputBuffer);
 
-  mInputSide = std::make_unique<LanczosResampler>(sampleRate, mInnerRate);
-  mOutputSide = std::make_unique<LanczosResampler>(mInnerRate, sampleRate);
+  // Rings sized from the largest block: a block pushes up to that many
+  // frames on each side before they are read (plus the prefill's lead).
+  const auto leadFor = [](double frames) {
+    const double lead = frames + 2.0 * LanczosResampler::kMinLead + block_limit::kLeadMargin;
+    return lead < LanczosResampler::kMaxSafeLead ? static_cast<int>(lead) : LanczosResampler::kMaxSafeLead;
+  };
+  mInputSide = std::make_unique<LanczosResampler>(sampleRate, mInnerRate,
+                                                  leadFor(mMaxExternalBlock + std::ceil(ratio)));
+  mOutputSide = std::make_unique<LanczosResampler>(mInnerRate, sampleRate, leadFor(mMaxInnerBlock + 2.0 / ratio));
   ClearBuffers();
 
   // Pre-populate with silence from a dedicated zero source, so that no

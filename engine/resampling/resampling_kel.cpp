@@ -29,7 +29,11 @@ ResamplingKEL::~ResamplingKEL() = default;
 void ResamplingKEL::prewarm() { mModel->prewarm(); }
 
 int ResamplingKEL::MaxSafeBlockSize(double sampleRate) const {
-  return ResamplingAdapter::MaxSafeBlockSize(sampleRate, mModel->get_expected_sample_rate());
+  return block_limit::RingFramesPerCall(sampleRate, mModel->get_expected_sample_rate());
+}
+
+int ResamplingKEL::MaxFramesPerCall(double sampleRate) const {
+  return block_limit::MaxFramesPerCall(sampleRate, mModel->get_expected_sample_rate());
 }
 
 void ResamplingKEL::Reset(double sampleRate, int maxBlockSize) {

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "engine/resampling/block_limit.h"
 #include "kel/dsp.h"
 #include "model/my_model.h"
 #include "resampling/resampling_adapter.h"
@@ -12,8 +13,8 @@
 class ResamplingKEL : public kel::DSP {
  public:
   // Host blocks up to this size are safe for the rings at host rates of
-  // 8 kHz and above; larger host blocks must be split (see MaxSafeBlockSize).
-  static constexpr int kMaxSafeBlockSize = 16384;
+  // 8 kHz and above; larger host blocks must be split (see MaxFramesPerCall).
+  static constexpr int kMaxSafeBlockSize = block_limit::MaxFramesPerCall(8000.0, 48000.0);
 
   explicit ResamplingKEL(std::unique_ptr<MyModel> model);
   ResamplingKEL(const ResamplingKEL&) = delete;
@@ -33,6 +34,8 @@ class ResamplingKEL : public kel::DSP {
 
   // The largest block the resampling rings hold safely at this host rate.
   int MaxSafeBlockSize(double sampleRate) const;
+  // The frames one call may take at this host rate (block_limit).
+  int MaxFramesPerCall(double sampleRate) const;
 
  private:
   std::unique_ptr<MyModel> mModel;

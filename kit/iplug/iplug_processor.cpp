@@ -46,7 +46,7 @@ void IPlugProcessor::ProcessBlock(sample** inputs, sample** outputs, int nFrames
 }
 
 int IPlugProcessor::GetBlockSize() const {
-  if (mBlockSizeLimit > 0 && mBlockSizeLimit < mHostBlockSize) return mBlockSizeLimit;
+  if (const int limit = BlockSizeLimit(mSampleRate); limit > 0 && limit < mHostBlockSize) return limit;
   return mHostBlockSize;
 }
 

@@ -45,6 +45,8 @@ class IPlugProcessor {
  protected:
   // The plug-in's own bound on the blocks it is given (0: none).
   void SetBlockSizeLimit(int maxFrames) { mBlockSizeLimit = maxFrames; }
+  // The bound at a sample rate; by default the one set above.
+  virtual int BlockSizeLimit(double /*sampleRate*/) const { return mBlockSizeLimit; }
 
   // For the host wrapper.
   void SetSampleRate(double sampleRate) { mSampleRate = sampleRate; }

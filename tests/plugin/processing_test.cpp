@@ -10,6 +10,7 @@
 #include "alloc_counter.h"
 #include "model/my_model.h"
 #include "resampling/resampling_kel.h"
+#include "engine/resampling/block_limit.h"
 #include "velkor_test_support.h"
 
 using Steinberg::kResultFalse;
@@ -368,6 +369,77 @@ TEST(VelkorProcessing, ProcessingAllocatesNothingAfterSetUp) {
         inst.Process(in32, out32, n, &changes);
     }
     EXPECT_EQ(scope.allocations(), 0u) << (sampleSize == Steinberg::Vst::kSample64 ? "64-bit" : "32-bit");
+  }
+}
+
+// At the largest block one call may take, and one frame more: the effect
+// is limited to that size whatever the host announces, splits the longer
+// block into a full call and one frame, and gives exactly the samples of the
+// same input fed as those two blocks.
+TEST(VelkorProcessing, BlocksAtTheCallLimitAndOneMoreAreSplitSampleExactly) {
+  for (double rate : {8000.0, 44100.0, 192000.0}) {
+    SCOPED_TRACE(rate);
+    const int limit = block_limit::MaxFramesPerCall(rate, 48000.0);
+    ASSERT_EQ(limit, ResamplingKEL::kMaxSafeBlockSize);
+    Instance oversize, exact;
+    ASSERT_EQ(oversize.Setup(rate, limit + 1), kResultOk);
+    ASSERT_EQ(exact.Setup(rate, limit), kResultOk);
+    EXPECT_EQ(oversize.effect().GetBlockSize(), limit);
+    EXPECT_EQ(oversize.effect().ResamplingModel().GetMaxBlockSize(), limit);
+    const int total = 2 * limit + 1;
+    Channels in = velkor_test::TestSignal(2, total, rate);
+    auto slice = [&](const Channels& from, int start, int n) {
+      Channels part = Zeros(2, n);
+      for (int c = 0; c < 2; ++c)
+        std::copy_n(from[static_cast<std::size_t>(c)].begin() + start, n, part[static_cast<std::size_t>(c)].begin());
+      return part;
+    };
+    // One call of the limit, then one of limit + 1 frames.
+    Channels outOversize = Zeros(2, total), outExact = Zeros(2, total);
+    int at = 0;
+    for (int n : {limit, limit + 1}) {
+      Channels a = slice(in, at, n), b = Zeros(2, n);
+      ASSERT_EQ(oversize.Process(a, b, n), kResultOk);
+      for (int c = 0; c < 2; ++c)
+        std::copy_n(b[static_cast<std::size_t>(c)].begin(), n, outOversize[static_cast<std::size_t>(c)].begin() + at);
+      at += n;
+    }
+    at = 0;
+    for (int n : {limit, limit, 1}) {
+      Channels a = slice(in, at, n), b = Zeros(2, n);
+      ASSERT_EQ(exact.Process(a, b, n), kResultOk);
+      for (int c = 0; c < 2; ++c)
+        std::copy_n(b[static_cast<std::size_t>(c)].begin(), n, outExact[static_cast<std::size_t>(c)].begin() + at);
+      at += n;
+    }
+    EXPECT_EQ(outOversize, outExact);
+    EXPECT_GT(Peak(outOversize), 0.01);
+  }
+}
+
+// The limit depends on the rate alone: a set-up at a rate with a small
+// limit, then one at a rate with the full limit, leaves buffers sized for
+// the new rate's blocks (nothing is allocated while processing them).
+TEST(VelkorProcessing, TheBlockLimitDoesNotDependOnTheOrderOfSetUps) {
+  for (int sampleSize : {Steinberg::Vst::kSample64, Steinberg::Vst::kSample32}) {
+    SCOPED_TRACE(sampleSize);
+    Instance inst;
+    const int small = block_limit::MaxFramesPerCall(4000.0, 48000.0);
+    ASSERT_LT(small, ResamplingKEL::kMaxSafeBlockSize);
+    ASSERT_EQ(inst.Setup(4000.0, 100000, sampleSize), kResultOk);
+    EXPECT_EQ(inst.effect().GetBlockSize(), small);
+    ASSERT_EQ(inst.Setup(48000.0, 100000, sampleSize), kResultOk);
+    const int limit = inst.effect().GetBlockSize();
+    EXPECT_EQ(limit, block_limit::MaxFramesPerCall(48000.0, 48000.0));
+    Channels in64 = velkor_test::TestSignal(2, limit, 48000.0), out64 = Zeros(2, limit);
+    std::vector<std::vector<float>> in32(2, std::vector<float>(static_cast<std::size_t>(limit), 0.1f)),
+        out32(2, std::vector<float>(static_cast<std::size_t>(limit)));
+    test_support::AllocationScope scope;
+    if (sampleSize == Steinberg::Vst::kSample64)
+      ASSERT_EQ(inst.Process(in64, out64, limit), kResultOk);
+    else
+      ASSERT_EQ(inst.Process(in32, out32, limit), kResultOk);
+    EXPECT_EQ(scope.allocations(), 0u);
   }
 }
 

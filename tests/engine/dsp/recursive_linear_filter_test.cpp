@@ -246,3 +246,36 @@ TEST(HighPass, SameBlockLengthAllocatesOnlyOnTheFirstBlock) {
 }
 
 }  // namespace
+
+namespace {
+
+// The two-coefficient form (the high-pass) runs its own loop: across blocks
+// of every length, odd and even, it gives the definition's bits, and the
+// ring starts move as one step per frame moves them.
+TEST(RecursiveLinearFilter, FirstOrderFormMatchesTheDefinitionAcrossBlocks) {
+  Base filter(2, 2);
+  const std::vector<double> b = {0.7, -0.3}, a = {0.0, 0.9};
+  filter.InputCoefficients()[0] = b[0];
+  filter.InputCoefficients()[1] = b[1];
+  filter.OutputCoefficients()[1] = a[1];
+  const std::vector<double> x = Noise(4000, 21);
+  const std::vector<double> expected = Reference(b, a, x);
+  std::vector<double> got;
+  std::size_t at = 0;
+  long frames = 0;
+  for (int size : {1, 0, 2, 3, 512, 7, 1, 1000, 64, 5}) {
+    const std::size_t n = std::min<std::size_t>(static_cast<std::size_t>(size), x.size() - at);
+    const auto part = Process(filter, std::vector<double>(x.begin() + at, x.begin() + at + n));
+    got.insert(got.end(), part.begin(), part.end());
+    at += n;
+    frames += static_cast<long>(n);
+    if (frames > 0) {
+      EXPECT_EQ(filter.InputRingStart(), ((2 - frames) % 2 + 2) % 2) << frames;
+      EXPECT_EQ(filter.OutputRingStart(), ((2 - frames) % 2 + 2) % 2) << frames;
+    }
+  }
+  ASSERT_EQ(got.size(), at);
+  for (std::size_t i = 0; i < got.size(); ++i) ASSERT_EQ(got[i], expected[i]) << i;
+}
+
+}  // namespace

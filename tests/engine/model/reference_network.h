@@ -13,9 +13,12 @@
 
 #include "kel/lstm_layer.h"
 
-class ReferenceNetwork {
+// Layer: kel::LSTMLayer, or a type made from one with process(const float*)
+// and hidden_state().
+template <class Layer>
+class BasicReferenceNetwork {
  public:
-  ReferenceNetwork(const std::vector<float>& weights, double rate) : mWeights(weights) {
+  BasicReferenceNetwork(const std::vector<float>& weights, double rate) : mWeights(weights) {
     mTargets = {0.0f, 0.0f, 0.033333335f, 0.5f};
     mCurrent = mTargets;
     reset(rate);
@@ -46,10 +49,11 @@ class ReferenceNetwork {
       for (int k = 0; k < 8; ++k) v(k) = mHistory[k];
       v(8) = x;
       for (int k = 0; k < 4; ++k) v(9 + k) = mCurrent[k];
-      mLayers[0].process(v);
-      mLayers[1].process(mLayers[0].GetHiddenState());
+      mLayers[0].process(v.data());
+      const Eigen::VectorXf h1 = mLayers[0].hidden_state();
+      mLayers[1].process(h1.data());
       std::array<float, 12> h;
-      for (int k = 0; k < 12; ++k) h[k] = mLayers[1].GetHiddenState()(k);
+      for (int k = 0; k < 12; ++k) h[k] = mLayers[1].hidden_state()(k);
       mStates.push_back(h);
       std::rotate(mHistory.begin(), mHistory.begin() + 1, mHistory.end());
       mHistory[7] = x;
@@ -64,6 +68,8 @@ class ReferenceNetwork {
       ++mSinceReset;
       out[i] = y;
     }
+    // The head reads three states back: keep those only.
+    if (mStates.size() > 4) mStates.erase(mStates.begin(), mStates.end() - 4);
   }
 
   const std::array<float, 4>& current() const { return mCurrent; }
@@ -74,8 +80,8 @@ class ReferenceNetwork {
   void build_layers() {
     mLayers.clear();
     auto pos = std::vector<float>::const_iterator(mWeights.begin());
-    mLayers.emplace_back(13, 12, pos);
-    mLayers.emplace_back(12, 12, pos);
+    mLayers.push_back(Layer(kel::LSTMLayer(13, 12, pos)));
+    mLayers.push_back(Layer(kel::LSTMLayer(12, 12, pos)));
   }
 
   std::vector<float> mWeights;
@@ -83,6 +89,8 @@ class ReferenceNetwork {
   std::array<float, 8> mHistory{};
   float mCoeff = 0.0f;
   long mSinceReset = 0;
-  std::vector<kel::LSTMLayer> mLayers;
+  std::vector<Layer> mLayers;
   std::vector<std::array<float, 12>> mStates;
 };
+
+using ReferenceNetwork = BasicReferenceNetwork<kel::LSTMLayer>;

@@ -300,4 +300,40 @@ TEST(ResamplingKEL, ProcessAllocatesNothingAt44100) {
   EXPECT_EQ(scope.allocations(), 0u);
 }
 
+// Every size limit asks the one function: the constants and the model's
+// limit are what it answers.
+TEST(ResamplingKEL, EveryBlockLimitComesFromTheOneFunction) {
+  static_assert(ResamplingKEL::kMaxSafeBlockSize == block_limit::MaxFramesPerCall(8000.0, 48000.0));
+  static_assert(MyModel::kMaxBlockLimit == 2 * block_limit::MaxFramesPerCall(48000.0, 48000.0));
+  static_assert(MyModel::kMaxBlockLimit == 32768);
+  ResamplingKEL wrapper(NewModel());
+  for (double rate : {4000.0, 8000.0, 44100.0, 192000.0, 768000.0}) {
+    const int limit = wrapper.MaxFramesPerCall(rate);
+    EXPECT_EQ(limit, std::min(block_limit::kMaxHostBlock, wrapper.MaxSafeBlockSize(rate))) << rate;
+    EXPECT_EQ(wrapper.MaxSafeBlockSize(rate), ResamplingAdapter::MaxSafeBlockSize(rate, 48000.0)) << rate;
+    EXPECT_GE(limit, 1);
+  }
+  EXPECT_EQ(wrapper.MaxFramesPerCall(std::nan("")), 1);
+  EXPECT_EQ(wrapper.MaxFramesPerCall(0.0), 1);
+}
+
+// The rings are sized from the largest block at reset: small for small
+// blocks, the largest for the largest calls, and never short of the lead.
+TEST(ResamplingKEL, RingsAreSizedFromTheLargestBlock) {
+  for (double rate : {8000.0, 44100.0, 192000.0}) {
+    ResamplingKEL wrapper(NewModel());
+    wrapper.Reset(rate, 512);
+    const auto* in = wrapper.GetAdapter().GetInputSide();
+    const auto* out = wrapper.GetAdapter().GetOutputSide();
+    ASSERT_NE(in, nullptr);
+    EXPECT_LE(in->RingSize(), 4096) << rate;
+    EXPECT_LE(out->RingSize(), 8192) << rate;
+    EXPECT_GE(in->MaxSafeLead(), 512 + 26) << rate;
+    EXPECT_GE(out->MaxSafeLead(), wrapper.GetAdapter().GetMaxInnerBlock() + 26) << rate;
+    wrapper.Reset(rate, wrapper.MaxFramesPerCall(rate));
+    EXPECT_GE(wrapper.GetAdapter().GetInputSide()->MaxSafeLead(), wrapper.MaxFramesPerCall(rate)) << rate;
+    EXPECT_GE(wrapper.GetAdapter().GetOutputSide()->MaxSafeLead(), wrapper.GetAdapter().GetMaxInnerBlock()) << rate;
+  }
+}
+
 }  // namespace
