@@ -9,6 +9,7 @@ core=(build-essential cmake ninja-build pkg-config libeigen3-dev libstb-dev libx
 train=(ngspice fluidsynth fluid-soundfont-gm python3-torch python3-scipy)
 host=(ardour xvfb)
 windows=(g++-mingw-w64-x86-64-posix mingw-w64-tools binutils-mingw-w64-x86-64 wine wine64)
+windows+=(xvfb)  # the editor window tests run wine on an Xvfb display
 fuzz=(clang-14 libclang-rt-14-dev)
 
 groups=("$@")
