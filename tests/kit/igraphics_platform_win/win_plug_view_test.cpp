@@ -617,6 +617,7 @@ TEST_F(WinPlugViewTest, ReopeningManyTimesLeaksNothing) {
   ASSERT_GT(gdiAfterWarmUp, 0) << "GDI objects cannot be counted here";
   EXPECT_LE(gdi, gdiAfterWarmUp) << "GDI objects";
   EXPECT_LE(user, userAfterWarmUp) << "USER objects";
+  ASSERT_GT(bytesAfterWarmUp, 0) << "memory cannot be measured here";
   EXPECT_LT(bytesGrowth, 1L << 20) << "private memory grew by " << bytesGrowth << " bytes";
   RecordProperty("gdi_objects", std::to_string(gdi));
   RecordProperty("user_objects", std::to_string(user));

@@ -231,12 +231,11 @@ long WinTestHost::UserObjects(const WinTestHost& host) {
 }
 
 long WinTestHost::PrivateBytes() {
-  PROCESS_MEMORY_COUNTERS_EX counters = {};
+  // The commit charge (wine leaves PrivateUsage at 0 but counts this).
+  PROCESS_MEMORY_COUNTERS counters = {};
   counters.cb = sizeof counters;
-  if (!K32GetProcessMemoryInfo(GetCurrentProcess(), reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&counters),
-                               sizeof counters))
-    return -1;
-  return static_cast<long>(counters.PrivateUsage);
+  if (!K32GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters)) return -1;
+  return static_cast<long>(counters.PagefileUsage);
 }
 
 Steinberg::tresult PLUGIN_API WinTestPlugFrame::resizeView(Steinberg::IPlugView* view, Steinberg::ViewRect* newSize) {

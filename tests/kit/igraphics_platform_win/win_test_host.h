@@ -59,7 +59,7 @@ class WinTestHost {
 
   // GDI and USER objects of this process (GetGuiResources; under wine,
   // which does not count them, GDI from its handle table and USER as the
-  // windows of this thread), and its private memory.
+  // windows of this thread), and its committed private memory.
   static long GdiObjects();
   static long UserObjects(const WinTestHost& host);
   static long PrivateBytes();
