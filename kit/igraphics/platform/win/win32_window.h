@@ -28,7 +28,9 @@ struct Win32WindowEvents {
 // Everything runs from the thread's message loop, which the host pumps.
 class Win32Window {
  public:
-  static constexpr unsigned kFrameIntervalMs = 16;
+  // Just under the system's default clock tick (15.6 ms): a timer of 16 ms
+  // would wait for a second tick and draw 32 frames a second, not 60.
+  static constexpr unsigned kFrameIntervalMs = 15;
   static constexpr unsigned kIdleIntervalMs = 20;
 
   Win32Window() = default;
