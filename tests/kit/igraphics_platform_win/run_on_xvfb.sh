@@ -4,7 +4,7 @@
 # The window tests need an X display while the rest of the Windows suite runs
 # headless; wine's desktop process keeps the display of whichever program
 # started it, so the two cannot share one wine server.
-# Usage: run_on_xvfb.sh program.exe [args...]
+# Usage: [VELKOR_WINE_DPI=dpi] run_on_xvfb.sh program.exe [args...]
 set -euo pipefail
 
 if ! command -v Xvfb >/dev/null; then
@@ -41,4 +41,10 @@ export WINEDLLOVERRIDES="mscoree,mshtml="
 unset WAYLAND_DISPLAY
 wineserver -p30 </dev/null >/dev/null 2>&1
 timeout 120 wine cmd /c exit </dev/null >/dev/null 2>&1
+# VELKOR_WINE_DPI: the system's dots per inch (wine's LogPixels), for the
+# programs started from here on.
+if [ -n "${VELKOR_WINE_DPI:-}" ]; then
+  wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$VELKOR_WINE_DPI" /f \
+    </dev/null >/dev/null 2>&1
+fi
 wine "$@"

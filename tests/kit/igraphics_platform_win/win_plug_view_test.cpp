@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -186,6 +187,54 @@ TEST_F(WinPlugViewTest, ScaleFollowsTheWindowDpiWhereTheHostSaysNothing) {
   AttachAndSettle();
   EXPECT_FLOAT_EQ(Client().Scale(), static_cast<float>(dpi) / 96.f);
   RecordProperty("dpi", std::to_string(dpi));
+}
+
+// Run with the system set to another DPI (the display entry sets wine's
+// LogPixels and names it in VELKOR_TEST_DPI): a per-monitor aware parent
+// reports it, and the editor takes that scale and asks the host for its size.
+TEST_F(WinPlugViewTest, ScaleFollowsAPerMonitorAwareParentsDpi) {
+  char wanted[16] = {};
+  if (!GetEnvironmentVariableA("VELKOR_TEST_DPI", wanted, sizeof wanted))
+    GTEST_SKIP() << "run by the entry that sets the system DPI";
+  using SetContextFn = DPI_AWARENESS_CONTEXT(WINAPI*)(DPI_AWARENESS_CONTEXT);
+  using GetDpiForWindowFn = UINT(WINAPI*)(HWND);
+  HMODULE user32 = GetModuleHandleW(L"user32.dll");
+  const auto setContext = reinterpret_cast<SetContextFn>(
+      reinterpret_cast<void*>(GetProcAddress(user32, "SetThreadDpiAwarenessContext")));
+  const auto getDpi =
+      reinterpret_cast<GetDpiForWindowFn>(reinterpret_cast<void*>(GetProcAddress(user32, "GetDpiForWindow")));
+  ASSERT_TRUE(setContext && getDpi);
+  const DPI_AWARENESS_CONTEXT old = setContext(DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE);
+  ASSERT_NE(old, nullptr);
+  auto aware = std::make_unique<WinTestHost>();
+  ASSERT_TRUE(aware->Ok());
+  const UINT dpi = getDpi(aware->Parent());
+  ASSERT_EQ(dpi, static_cast<UINT>(std::atoi(wanted)));
+
+  ASSERT_EQ(mView->attached(aware->Parent(), kPlatformTypeHWND), kResultOk);
+  const float scale = static_cast<float>(dpi) / 96.f;
+  EXPECT_FLOAT_EQ(Client().Scale(), scale);
+  const PlatformSize size = FakeViewClient::SizeAt(scale);
+  ASSERT_EQ(mFrame.mResizeRequests.size(), 1u) << "the host sized its frame for 96 dpi";
+  EXPECT_EQ(mFrame.mResizeRequests[0].getWidth(), size.w);
+  EXPECT_EQ(mFrame.mResizeRequests[0].getHeight(), size.h);
+  RECT client;
+  ASSERT_TRUE(GetClientRect(aware->Child(), &client));
+  EXPECT_EQ(client.right, size.w);
+  EXPECT_EQ(client.bottom, size.h);
+
+  // The host's word counts over the DPI from then on.
+  IPlugViewContentScaleSupport* scaleSupport = nullptr;
+  ASSERT_EQ(mView->queryInterface(IPlugViewContentScaleSupport::iid, reinterpret_cast<void**>(&scaleSupport)),
+            kResultOk);
+  EXPECT_EQ(scaleSupport->setContentScaleFactor(1.f), kResultTrue);
+  scaleSupport->release();
+  SendMessageW(aware->Child(), 0x02E3 /* WM_DPICHANGED_AFTERPARENT */, 0, 0);
+  EXPECT_FLOAT_EQ(Client().Scale(), 1.f);
+
+  EXPECT_EQ(mView->removed(), kResultOk);
+  aware.reset();
+  setContext(old);
 }
 
 TEST_F(WinPlugViewTest, AttachFailsCleanlyWithoutAParentWindow) {
