@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <iterator>
 #include <memory>
 #include <string>
 
@@ -530,6 +531,87 @@ TEST_F(WinPlugViewTest, EscapeIsHandledAndOtherKeysGoToTheHost) {
   ASSERT_EQ(keys.size(), 3u);
   EXPECT_EQ(keys[2].key.code, PlatformKeyCode::kNone);
   EXPECT_EQ(keys[2].key.character, U'a');
+}
+
+struct ButtonCase {
+  const char* name;
+  unsigned down, up;   // the messages
+  WPARAM held;         // MK_ flags with the press (the button and modifiers)
+  unsigned button;     // what the client hears
+  unsigned modifiers;
+};
+
+void PrintTo(const ButtonCase& c, std::ostream* os) { *os << c.name; }
+
+class WinButtonTest : public WinPlugViewTest, public ::testing::WithParamInterface<ButtonCase> {};
+
+TEST_P(WinButtonTest, ButtonsAndModifiersArriveAsTheyWere) {
+  const ButtonCase c = GetParam();
+  AttachAndSettle();
+  const HWND child = Child();
+  const WPARAM modifiersOnly = c.held & (MK_SHIFT | MK_CONTROL);
+  SendMessageW(child, c.down, c.held, MAKELPARAM(40, 30));
+  EXPECT_EQ(GetCapture(), child);
+  SendMessageW(child, WM_MOUSEMOVE, c.held, MAKELPARAM(45, 33));
+  SendMessageW(child, c.up, modifiersOnly, MAKELPARAM(45, 33));
+  EXPECT_NE(GetCapture(), child);
+  const auto downs = EventsOf(ClientEvent::kDown);
+  const auto moves = EventsOf(ClientEvent::kMove);
+  const auto ups = EventsOf(ClientEvent::kUp);
+  ASSERT_EQ(downs.size(), 1u);
+  ASSERT_FALSE(moves.empty());
+  ASSERT_EQ(ups.size(), 1u);
+  EXPECT_EQ(downs[0].pointer.button, c.button);
+  EXPECT_EQ(downs[0].pointer.buttons, c.button);
+  EXPECT_EQ(downs[0].pointer.modifiers, c.modifiers);
+  EXPECT_FLOAT_EQ(downs[0].pointer.x, 40.f);
+  EXPECT_FLOAT_EQ(downs[0].pointer.y, 30.f);
+  EXPECT_EQ(moves.back().pointer.buttons, c.button);
+  EXPECT_EQ(moves.back().pointer.modifiers, c.modifiers);
+  EXPECT_EQ(ups[0].pointer.button, c.button);
+  EXPECT_EQ(ups[0].pointer.buttons, 0u);
+  EXPECT_FLOAT_EQ(ups[0].pointer.x, 45.f);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Buttons, WinButtonTest,
+    ::testing::Values(
+        ButtonCase{"left", WM_LBUTTONDOWN, WM_LBUTTONUP, MK_LBUTTON, iplug::igraphics::kPlatformButtonLeft, 0},
+        ButtonCase{"right_with_shift", WM_RBUTTONDOWN, WM_RBUTTONUP, MK_RBUTTON | MK_SHIFT,
+                   iplug::igraphics::kPlatformButtonRight, iplug::igraphics::kPlatformModShift},
+        ButtonCase{"middle_with_control", WM_MBUTTONDOWN, WM_MBUTTONUP, MK_MBUTTON | MK_CONTROL,
+                   iplug::igraphics::kPlatformButtonMiddle, iplug::igraphics::kPlatformModControl}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct KeyCase {
+  WPARAM virtualKey;
+  PlatformKeyCode code;
+};
+
+TEST_F(WinPlugViewTest, EditingAndNavigationKeysMapToTheirCodes) {
+  const KeyCase cases[] = {
+      {VK_ESCAPE, PlatformKeyCode::kEscape}, {VK_RETURN, PlatformKeyCode::kReturn},
+      {VK_TAB, PlatformKeyCode::kTab},       {VK_BACK, PlatformKeyCode::kBackspace},
+      {VK_DELETE, PlatformKeyCode::kDelete}, {VK_LEFT, PlatformKeyCode::kLeft},
+      {VK_RIGHT, PlatformKeyCode::kRight},   {VK_UP, PlatformKeyCode::kUp},
+      {VK_DOWN, PlatformKeyCode::kDown},     {VK_HOME, PlatformKeyCode::kHome},
+      {VK_END, PlatformKeyCode::kEnd},       {VK_PRIOR, PlatformKeyCode::kPageUp},
+      {VK_NEXT, PlatformKeyCode::kPageDown},
+  };
+  AttachAndSettle();
+  for (const KeyCase& c : cases) SendMessageW(Child(), WM_KEYDOWN, c.virtualKey, 1);
+  SendMessageW(Child(), WM_KEYDOWN, 'Q', 1);  // a character key: its WM_CHAR carries it
+  const auto keys = EventsOf(ClientEvent::kKey);
+  ASSERT_EQ(keys.size(), std::size(cases));
+  for (std::size_t i = 0; i < keys.size(); ++i) {
+    EXPECT_EQ(keys[i].key.code, cases[i].code) << "virtual key " << cases[i].virtualKey;
+    EXPECT_EQ(keys[i].key.character, 0u);
+  }
+  // All but Escape unused: the host gets them, in order.
+  mHost->PumpFor(20);
+  ASSERT_EQ(mHost->ParentKeyDowns().size(), std::size(cases) - 1);
+  EXPECT_EQ(mHost->ParentKeyDowns().front(), static_cast<unsigned>(VK_RETURN));
+  EXPECT_EQ(mHost->ParentKeyDowns().back(), static_cast<unsigned>(VK_NEXT));
 }
 
 TEST_F(WinPlugViewTest, CharactersOutsideTheBasicPlaneArriveWhole) {
