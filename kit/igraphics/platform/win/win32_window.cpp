@@ -183,11 +183,11 @@ void Win32Window::Paint() {
   HDC dc = BeginPaint(mWindow, &paint);
   if (!dc) return;
   const RECT& r = paint.rcPaint;
-  PaintRect(dc, {r.left, r.top, r.right - r.left, r.bottom - r.top}, true);
+  PaintRect(dc, {r.left, r.top, r.right - r.left, r.bottom - r.top});
   EndPaint(mWindow, &paint);
 }
 
-void Win32Window::PaintRect(void* dcHandle, const PlatformRect& rect, bool countIt) {
+void Win32Window::PaintRect(void* dcHandle, const PlatformRect& rect) {
   HDC dc = static_cast<HDC>(dcHandle);
   const PlatformRect area = Clip(rect, mWidth, mHeight);
   if (area.Empty() || !mClient) return;
@@ -215,7 +215,6 @@ void Win32Window::PaintRect(void* dcHandle, const PlatformRect& rect, bool count
   const std::uint8_t* rows = image.pixels + static_cast<std::size_t>(r.y) * image.stride;
   SetDIBitsToDevice(dc, r.x, r.y, static_cast<DWORD>(r.w), static_cast<DWORD>(r.h), r.x, 0, 0,
                     static_cast<UINT>(r.h), rows, &info, DIB_RGB_COLORS);
-  if (countIt) ++mPaintCount;
 }
 
 std::intptr_t Win32Window::HandleMessage(unsigned message, std::uintptr_t wParam, std::intptr_t lParam) {
@@ -229,7 +228,7 @@ std::intptr_t Win32Window::HandleMessage(unsigned message, std::uintptr_t wParam
       break;
     case WM_PRINTCLIENT:
       if (mClient) {
-        PaintRect(reinterpret_cast<HDC>(wParam), {0, 0, mWidth, mHeight}, false);
+        PaintRect(reinterpret_cast<HDC>(wParam), {0, 0, mWidth, mHeight});
         return 0;
       }
       break;

@@ -58,10 +58,6 @@ class Win32Window {
   bool CreateTooltipWindow();
   Win32Tooltip& Tooltip() { return mTooltip; }
 
-  bool TouchRegistered() const { return mTouchRegistered; }
-  // Drawing statistics, for tests: rectangles painted from the image.
-  unsigned long PaintCount() const { return mPaintCount; }
-
   // For the window procedure: the window being created for this object, and
   // every message it gets.
   void BindHandle(HWND__* window) { mWindow = window; }
@@ -69,7 +65,7 @@ class Win32Window {
 
  private:
   void Paint();
-  void PaintRect(void* dc, const PlatformRect& rect, bool countIt);
+  void PaintRect(void* dc, const PlatformRect& rect);
   void MouseButton(unsigned bit, bool down, bool doubleClick, std::uintptr_t wParam, std::intptr_t lParam);
   void MouseMove(std::uintptr_t wParam, std::intptr_t lParam);
   void MouseWheel(std::uintptr_t wParam, std::intptr_t lParam);
@@ -97,8 +93,6 @@ class Win32Window {
   float mLastX = 0.f;
   float mLastY = 0.f;
   wchar_t mHighSurrogate = 0;
-
-  unsigned long mPaintCount = 0;
 };
 
 }  // namespace igraphics
