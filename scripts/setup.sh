@@ -11,7 +11,6 @@ host=(ardour xvfb)
 windows=(g++-mingw-w64-x86-64-posix mingw-w64-tools binutils-mingw-w64-x86-64 wine wine64
          libz-mingw-w64-dev dpkg-dev autoconf automake libtool make patch xz-utils
          debian-archive-keyring fonts-roboto-unhinted libcairo2-dev libfreetype-dev)
-windows=(g++-mingw-w64-x86-64-posix mingw-w64-tools binutils-mingw-w64-x86-64 wine wine64)
 windows+=(xvfb)  # the editor window tests run wine on an Xvfb display
 fuzz=(clang-14 libclang-rt-14-dev)
 # The editor's fonts (scripts/fetch-fonts.sh also needs npm) and the artwork generator.
