@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs every Debian package the project needs. Safe to run again.
-# Usage: scripts/setup.sh [core|train|host|windows|fuzz|all]...  (default: all)
+# Usage: scripts/setup.sh [core|train|host|windows|fuzz|graphics|all]...  (default: all)
 set -euo pipefail
 
 core=(build-essential cmake ninja-build pkg-config libeigen3-dev libstb-dev
@@ -10,7 +10,12 @@ train=(ngspice fluidsynth fluid-soundfont-gm python3-torch python3-scipy)
 host=(ardour xvfb)
 windows=(g++-mingw-w64-x86-64-posix mingw-w64-tools binutils-mingw-w64-x86-64 wine wine64)
 fuzz=(clang-14 libclang-rt-14-dev)
+# The editor kit: cairo drawing, FreeType text, stb_image decoding, test fonts.
+# nanosvg (header-only) is fetched separately below: it is packaged only from
+# Debian 13 on.
+graphics=(libcairo2-dev libfreetype-dev libstb-dev fonts-roboto-unhinted)
 
+want_nanosvg=0
 groups=("$@")
 [ ${#groups[@]} -eq 0 ] && groups=(all)
 
@@ -22,7 +27,8 @@ for g in "${groups[@]}"; do
     host) want+=("${host[@]}") ;;
     windows) want+=("${windows[@]}") ;;
     fuzz) want+=("${fuzz[@]}") ;;
-    all) want+=("${core[@]}" "${host[@]}" "${windows[@]}" "${fuzz[@]}") ;;
+    graphics) want+=("${graphics[@]}"); want_nanosvg=1 ;;
+    all) want+=("${core[@]}" "${host[@]}" "${windows[@]}" "${fuzz[@]}" "${graphics[@]}"); want_nanosvg=1 ;;
     *) echo "setup: unknown group '$g'" >&2; exit 2 ;;
   esac
 done
@@ -39,3 +45,6 @@ if [ ${#missing[@]} -gt 0 ]; then
   $SUDO apt-get update -q
   $SUDO apt-get install -y -q --no-install-recommends "${missing[@]}"
 fi
+
+[ "$want_nanosvg" -eq 1 ] && bash "$(dirname "$0")/fetch-nanosvg.sh"
+exit 0
