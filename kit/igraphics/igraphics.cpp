@@ -226,6 +226,7 @@ IControl* IGraphics::AttachControl(IControl* pControl, int ctrlTag, const char* 
   pControl->SetGraphics(this);
   mControls.emplace_back(pControl);
   if (ctrlTag > kNoTag) mTags[ctrlTag] = pControl;
+  pControl->OnResize();
   pControl->OnAttached();
   pControl->SetDirty(false);
   return pControl;
@@ -237,6 +238,7 @@ void IGraphics::AttachBackground(const char* fileName) {
   control->SetDelegate(mDelegate);
   control->SetGraphics(this);
   mControls.insert(mControls.begin(), std::unique_ptr<IControl>(control));
+  control->OnResize();
   control->OnAttached();
   control->SetDirty(false);
 }
