@@ -19,7 +19,7 @@ dir=${VELKOR_FUZZ_BUILD:-build-fuzz}
 cores=$(nproc)
 forks=${VELKOR_FUZZ_FORKS:-$(( cores / 2 > 8 ? 8 : (cores / 2 < 1 ? 1 : cores / 2) ))}
 jobs=${VELKOR_JOBS:-$(nproc)}
-targets=(state process)
+targets=(state process image svg font)
 
 sanitizers="-fsanitize=address,undefined,float-cast-overflow -fno-sanitize-recover=all"
 # Coverage without comparison tracing, and none in the network's numeric
@@ -44,6 +44,9 @@ for t in "${targets[@]}"; do
   work=$dir/fuzz-work/$t
   rm -rf "$work"
   mkdir -p "$work/corpus"
+  # The font target also starts from a whole installed font (not committed).
+  roboto=/usr/share/fonts/truetype/roboto/unhinted/RobotoTTF/Roboto-Regular.ttf
+  [ "$t" = font ] && [ -f "$roboto" ] && cp "$roboto" "$work/corpus/"
   # Every process input starts with a full set-up of the effect (slow), so
   # that target gets the extra workers.
   fork=()
