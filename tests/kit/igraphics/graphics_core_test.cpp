@@ -286,6 +286,34 @@ TEST(GraphicsResources, MissingAndMalformedGiveEmptyHandlesAndOneMessageEach) {
   for (int i = 0; i < g->GetPixelStride() * 50; ++i) ASSERT_EQ(px[i], 0);
 }
 
+struct DecodeCase {
+  const char* file;
+  bool valid;
+  int w, h;
+};
+
+class Decoding : public ::testing::TestWithParam<DecodeCase> {};
+
+TEST_P(Decoding, PngAndJpegDecodeTruncatedFilesDoNot) {
+  RecordingDelegate dlg;
+  ManualClock clock;
+  auto g = MakeGraphics(dlg, clock);
+  const std::vector<unsigned char> bytes = ReadFile(std::string(KIT_FUZZ_CORPUS_DIR) + "/image/" + GetParam().file);
+  ASSERT_FALSE(bytes.empty());
+  IBitmap b = g->LoadBitmapFromMemory(GetParam().file, bytes.data(), bytes.size(), 1);
+  EXPECT_EQ(b.IsValid(), GetParam().valid);
+  EXPECT_EQ(b.W(), GetParam().w);
+  EXPECT_EQ(b.H(), GetParam().h);
+  EXPECT_EQ(g->ResourceMessages().size(), GetParam().valid ? 0u : 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, Decoding,
+                         ::testing::Values(DecodeCase{"rgba8x6.png", true, 8, 6}, DecodeCase{"gray8x6.png", true, 8, 6},
+                                           DecodeCase{"rgb8x6.jpg", true, 8, 6}, DecodeCase{"gray8x6.jpg", true, 8, 6},
+                                           DecodeCase{"truncated.png", false, 0, 0},
+                                           DecodeCase{"truncated.jpg", false, 0, 0},
+                                           DecodeCase{"text.bin", false, 0, 0}));
+
 TEST(GraphicsResources, FolderLocatorReadsFilesAndRefusesPaths) {
   FolderResourceLocator loc("/usr/share/fonts/truetype/roboto/unhinted/RobotoTTF");
   std::vector<unsigned char> bytes;
@@ -344,6 +372,35 @@ TEST(GraphicsDelegate, OneBeginValueEndPerGesture) {
   g->OnMouseDblClick(40, 50, IMouseMod(true));
   EXPECT_EQ(dlg.log, (std::vector<std::string>{"begin 2", "value 2", "end 2"}));
   EXPECT_DOUBLE_EQ(knob->GetValue(), 0.5) << "double click returns to the default";
+}
+
+}  // namespace
+}  // namespace kit_test
+
+namespace kit_test {
+namespace {
+
+TEST(GraphicsFrames, PartialRedrawGivesTheSamePixelsAsAFullOne) {
+  for (float scale : {1.f, 1.5f, 2.f}) {
+    RecordingDelegate dlg;
+    ManualClock clock;
+    auto g = MakeGraphics(dlg, clock, 200, 150);
+    g->SetScreenScale(scale);
+    g->AttachControl(new ITextControl(g->GetBounds(), "", DEFAULT_TEXT, IColor(255, 40, 40, 40)));
+    auto* knob = g->AttachControl(new IVKnobControl(IRECT(10.3f, 10.6f, 90.2f, 110.1f), 2, "Tone"));
+    auto* meter = g->AttachControl(new IVPeakAvgMeterControl<1>(IRECT(120.5f, 10, 140.5f, 140), ""), 1);
+    g->AttachControl(new IVLabelControl(IRECT(100, 110, 200, 150), "Label"));
+    g->OnFrame();
+    knob->SetValueFromDelegate(0.8);
+    meter->SetValue(0.4);
+    meter->SetDirty(false);
+    EXPECT_EQ(g->OnFrame(), 2) << "two areas";
+    const int n = g->GetPixelStride() * g->WindowHeight();
+    const std::vector<unsigned char> partial(g->GetPixels(), g->GetPixels() + n);
+    g->DrawAll();
+    const std::vector<unsigned char> full(g->GetPixels(), g->GetPixels() + n);
+    EXPECT_TRUE(partial == full) << "scale " << scale;
+  }
 }
 
 }  // namespace
