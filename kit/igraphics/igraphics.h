@@ -108,7 +108,7 @@ class IGraphics : public IEditorReceiver {
   void OnMouseOut();
   void OnMouseWheel(float x, float y, const IMouseMod& mod, float d);
   // A key goes to the text entry while it edits, else to the control under
-  // the pointer (the last position seen).
+  // the pointer at (x, y).
   bool OnKeyDown(float x, float y, const IKeyPress& key);
   bool OnKeyUp(float x, float y, const IKeyPress& key);
   // The control that a mouse event at (x, y) reaches: the last one in the
