@@ -2,11 +2,11 @@
 # Fetches Debian 13's libnanosvg-dev (a header-only SVG parser) without
 # touching the machine's apt configuration: a private source list, state and
 # cache, then checks the package's SHA-256 and unpacks its headers into the
-# dependency folder (default /opt/velkor-deps/nanosvg; CMake looks there).
+# dependency folder (default /opt/kit-deps/nanosvg; CMake looks there).
 # Safe to run again: does nothing when the headers are already in place.
 set -euo pipefail
 
-dest=${VELKOR_NANOSVG_DIR:-/opt/velkor-deps/nanosvg}
+dest=${KIT_NANOSVG_DIR:-/opt/kit-deps/nanosvg}
 version=0.0~git20241219.ea6a6ac-1
 sha256=9177e29af2cbffa6a2ccae15fb800260ecb51db5809a7e4b5ce70b4b4b73c629
 deb=libnanosvg-dev_${version}_amd64.deb
