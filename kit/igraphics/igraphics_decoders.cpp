@@ -27,7 +27,6 @@
 #endif
 #include <stb/stb_image.h>
 
-#define NANOSVG_IMPLEMENTATION
 #include <nanosvg/nanosvg.h>
 #if defined(__GNUC__)
 #pragma GCC diagnostic pop
@@ -38,6 +37,28 @@ namespace iplug::igraphics {
 namespace {
 // Largest image accepted, in pixels (a 4096 x 4096 picture).
 constexpr long kMaxPixels = 4096L * 4096L;
+
+// The JPEG decoder writes past its table when a Huffman table lists more
+// than 256 codes; such a file is refused before it gets there. Every FF C4
+// in a JPEG starts a table segment (entropy-coded data never holds one).
+bool HuffmanTablesAreSound(const unsigned char* data, std::size_t size) {
+  if (size < 2 || data[0] != 0xFF || data[1] != 0xD8) return true;  // not a JPEG
+  for (std::size_t p = 2; p + 4 <= size; ++p) {
+    if (data[p] != 0xFF || data[p + 1] != 0xC4) continue;
+    std::size_t len = (static_cast<std::size_t>(data[p + 2]) << 8) | data[p + 3];
+    if (len < 2) return false;
+    len -= 2;
+    std::size_t q = p + 4;
+    const std::size_t end = std::min(size, q + len);
+    while (q + 17 <= end) {
+      std::size_t n = 0;
+      for (int i = 1; i <= 16; ++i) n += data[q + static_cast<std::size_t>(i)];
+      if (n > 256) return false;
+      q += 17 + n;
+    }
+  }
+  return true;
+}
 }  // namespace
 
 APIBitmap* DecodeImage(const unsigned char* data, std::size_t size, int scale, const char** reason) {
@@ -48,6 +69,10 @@ APIBitmap* DecodeImage(const unsigned char* data, std::size_t size, int scale, c
   }
   if (size > 0x7fffffff) {
     *reason = "file too large";
+    return nullptr;
+  }
+  if (!HuffmanTablesAreSound(data, size)) {
+    *reason = "malformed JPEG Huffman table";
     return nullptr;
   }
   int w = 0, h = 0, comp = 0;

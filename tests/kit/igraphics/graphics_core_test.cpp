@@ -312,7 +312,8 @@ INSTANTIATE_TEST_SUITE_P(Files, Decoding,
                                            DecodeCase{"rgb8x6.jpg", true, 8, 6}, DecodeCase{"gray8x6.jpg", true, 8, 6},
                                            DecodeCase{"truncated.png", false, 0, 0},
                                            DecodeCase{"truncated.jpg", false, 0, 0},
-                                           DecodeCase{"text.bin", false, 0, 0}));
+                                           DecodeCase{"text.bin", false, 0, 0},
+                                           DecodeCase{"jpeg-huffman-overflow", false, 0, 0}));
 
 TEST(GraphicsResources, FolderLocatorReadsFilesAndRefusesPaths) {
   FolderResourceLocator loc("/usr/share/fonts/truetype/roboto/unhinted/RobotoTTF");
