@@ -39,22 +39,49 @@ namespace {
 constexpr long kMaxPixels = 4096L * 4096L;
 
 // The JPEG decoder writes past its table when a Huffman table lists more
-// than 256 codes; such a file is refused before it gets there. Every FF C4
-// in a JPEG starts a table segment (entropy-coded data never holds one).
+// than 256 codes; such a file is refused before it gets there. The walk
+// follows the segments as the decoder does (lengths, fill bytes, scans).
+bool HuffmanTableIsSound(const unsigned char* data, std::size_t size, std::size_t p) {
+  // Bytes past the end read as 0, as the decoder reads them.
+  auto at = [&](std::size_t i) -> unsigned { return i < size ? data[i] : 0u; };
+  long remaining = static_cast<long>((at(p + 2) << 8) | at(p + 3)) - 2;
+  std::size_t q = p + 4;
+  // Each table is read whole, even when the length ends inside it.
+  while (remaining > 0 && q < size + 17) {
+    unsigned n = 0;
+    for (std::size_t i = 1; i <= 16; ++i) n += at(q + i);
+    if (n > 256) return false;
+    q += 17 + n;
+    remaining -= 17 + static_cast<long>(n);
+  }
+  return true;
+}
+
 bool HuffmanTablesAreSound(const unsigned char* data, std::size_t size) {
   if (size < 2 || data[0] != 0xFF || data[1] != 0xD8) return true;  // not a JPEG
-  for (std::size_t p = 2; p + 4 <= size; ++p) {
-    if (data[p] != 0xFF || data[p + 1] != 0xC4) continue;
-    std::size_t len = (static_cast<std::size_t>(data[p + 2]) << 8) | data[p + 3];
-    if (len < 2) return false;
-    len -= 2;
-    std::size_t q = p + 4;
-    const std::size_t end = std::min(size, q + len);
-    while (q + 17 <= end) {
-      std::size_t n = 0;
-      for (int i = 1; i <= 16; ++i) n += data[q + static_cast<std::size_t>(i)];
-      if (n > 256) return false;
-      q += 17 + n;
+  std::size_t p = 2;
+  while (p + 1 < size) {
+    if (data[p] != 0xFF) {
+      ++p;
+      continue;
+    }
+    const unsigned m = data[p + 1];
+    if (m == 0xFF) {
+      ++p;  // fill byte
+      continue;
+    }
+    if (m == 0x00 || m == 0x01 || m == 0xD8 || (m >= 0xD0 && m <= 0xD7)) {
+      p += 2;  // no length
+      continue;
+    }
+    if (m == 0xD9) break;
+    if (m == 0xC4 && !HuffmanTableIsSound(data, size, p)) return false;
+    const std::size_t len = p + 3 < size ? ((static_cast<std::size_t>(data[p + 2]) << 8) | data[p + 3]) : 0;
+    p += 2 + len;
+    if (m == 0xDA) {
+      // Entropy-coded data up to the next marker (not a stuffed zero or a restart).
+      while (p + 1 < size && !(data[p] == 0xFF && data[p + 1] != 0x00 && !(data[p + 1] >= 0xD0 && data[p + 1] <= 0xD7)))
+        ++p;
     }
   }
   return true;
