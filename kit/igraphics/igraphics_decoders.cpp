@@ -39,8 +39,7 @@ namespace {
 constexpr long kMaxPixels = 4096L * 4096L;
 
 // The JPEG decoder writes past its table when a Huffman table lists more
-// than 256 codes; such a file is refused before it gets there. The walk
-// follows the segments as the decoder does (lengths, fill bytes, scans).
+// than 256 codes; such a file is refused before it gets there.
 bool HuffmanTableIsSound(const unsigned char* data, std::size_t size, std::size_t p) {
   // Bytes past the end read as 0, as the decoder reads them.
   auto at = [&](std::size_t i) -> unsigned { return i < size ? data[i] : 0u; };
@@ -58,32 +57,12 @@ bool HuffmanTableIsSound(const unsigned char* data, std::size_t size, std::size_
 }
 
 bool HuffmanTablesAreSound(const unsigned char* data, std::size_t size) {
-  if (size < 2 || data[0] != 0xFF || data[1] != 0xD8) return true;  // not a JPEG
-  std::size_t p = 2;
-  while (p + 1 < size) {
-    if (data[p] != 0xFF) {
-      ++p;
-      continue;
-    }
-    const unsigned m = data[p + 1];
-    if (m == 0xFF) {
-      ++p;  // fill byte
-      continue;
-    }
-    if (m == 0x00 || m == 0x01 || m == 0xD8 || (m >= 0xD0 && m <= 0xD7)) {
-      p += 2;  // no length
-      continue;
-    }
-    if (m == 0xD9) break;
-    if (m == 0xC4 && !HuffmanTableIsSound(data, size, p)) return false;
-    const std::size_t len = p + 3 < size ? ((static_cast<std::size_t>(data[p + 2]) << 8) | data[p + 3]) : 0;
-    p += 2 + len;
-    if (m == 0xDA) {
-      // Entropy-coded data up to the next marker (not a stuffed zero or a restart).
-      while (p + 1 < size && !(data[p] == 0xFF && data[p + 1] != 0x00 && !(data[p + 1] >= 0xD0 && data[p + 1] <= 0xD7)))
-        ++p;
-    }
-  }
+  // A JPEG starts with 0xFF (the decoder also takes fill bytes before SOI).
+  if (size < 2 || data[0] != 0xFF) return true;
+  // The decoder takes the byte after any 0xFF it meets between segments,
+  // after fill bytes and after a scan as a marker, so every FF C4 is checked.
+  for (std::size_t p = 2; p + 1 < size; ++p)
+    if (data[p] == 0xFF && data[p + 1] == 0xC4 && !HuffmanTableIsSound(data, size, p)) return false;
   return true;
 }
 }  // namespace

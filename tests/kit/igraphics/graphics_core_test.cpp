@@ -314,7 +314,8 @@ INSTANTIATE_TEST_SUITE_P(Files, Decoding,
                                            DecodeCase{"truncated.jpg", false, 0, 0},
                                            DecodeCase{"text.bin", false, 0, 0},
                                            DecodeCase{"jpeg-huffman-overflow", false, 0, 0},
-                                           DecodeCase{"jpeg-huffman-short-segment", false, 0, 0}));
+                                           DecodeCase{"jpeg-huffman-short-segment", false, 0, 0},
+                                           DecodeCase{"jpeg-huffman-after-scan", false, 0, 0}));
 
 TEST(GraphicsResources, FolderLocatorReadsFilesAndRefusesPaths) {
   FolderResourceLocator loc("/usr/share/fonts/truetype/roboto/unhinted/RobotoTTF");
