@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs every Debian package the project needs. Safe to run again.
-# Usage: scripts/setup.sh [core|train|host|windows|fuzz|fonts|artwork|all]...  (default: all)
+# Usage: scripts/setup.sh [core|train|host|windows|fuzz|fonts|artwork|graphics|all]...  (default: all)
 set -euo pipefail
 
 core=(build-essential cmake ninja-build pkg-config libeigen3-dev libstb-dev libx11-dev libxtst-dev libxres-dev xvfb
@@ -16,7 +16,12 @@ fuzz=(clang-14 libclang-rt-14-dev)
 # The editor's fonts (scripts/fetch-fonts.sh also needs npm) and the artwork generator.
 fonts=(fonts-roboto-unhinted woff2)
 artwork=(fonts-roboto-unhinted woff2 python3 python3-cairo python3-pil python3-numpy)
+# The editor kit: cairo drawing, FreeType text, stb_image decoding, test fonts.
+# nanosvg (header-only) is fetched separately below: it is packaged only from
+# Debian 13 on.
+graphics=(libcairo2-dev libfreetype-dev libstb-dev fonts-roboto-unhinted)
 
+want_nanosvg=0
 groups=("$@")
 [ ${#groups[@]} -eq 0 ] && groups=(all)
 
@@ -30,7 +35,8 @@ for g in "${groups[@]}"; do
     fuzz) want+=("${fuzz[@]}") ;;
     fonts) want+=("${fonts[@]}") ;;
     artwork) want+=("${artwork[@]}") ;;
-    all) want+=("${core[@]}" "${host[@]}" "${windows[@]}" "${fuzz[@]}" "${artwork[@]}") ;;
+    graphics) want+=("${graphics[@]}"); want_nanosvg=1 ;;
+    all) want+=("${core[@]}" "${host[@]}" "${windows[@]}" "${fuzz[@]}" "${graphics[@]}" "${artwork[@]}"); want_nanosvg=1 ;;
     *) echo "setup: unknown group '$g'" >&2; exit 2 ;;
   esac
 done
@@ -47,3 +53,6 @@ if [ ${#missing[@]} -gt 0 ]; then
   $SUDO apt-get update -q
   $SUDO apt-get install -y -q --no-install-recommends "${missing[@]}"
 fi
+
+[ "$want_nanosvg" -eq 1 ] && bash "$(dirname "$0")/fetch-nanosvg.sh"
+exit 0

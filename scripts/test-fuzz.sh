@@ -20,7 +20,7 @@ dir=${VELKOR_FUZZ_BUILD:-build-fuzz}
 cores=$(nproc)
 forks=${VELKOR_FUZZ_FORKS:-$(( cores / 2 > 8 ? 8 : (cores / 2 < 1 ? 1 : cores / 2) ))}
 jobs=${VELKOR_JOBS:-$(nproc)}
-targets=(state process)
+targets=(state process image svg font)
 
 sanitizers="-fsanitize=address,undefined,float-cast-overflow -fno-sanitize-recover=all"
 # Coverage without comparison tracing, and none in the network's numeric
@@ -52,6 +52,9 @@ for t in "${targets[@]}"; do
   mkdir -p "$work/corpus"
   par=()
   [ "$t" = process ] && [ "$forks" -gt 1 ] && par=(-jobs="$forks" -workers="$forks")
+  # The font target also starts from a whole installed font (not committed).
+  roboto=/usr/share/fonts/truetype/roboto/unhinted/RobotoTTF/Roboto-Regular.ttf
+  [ "$t" = font ] && [ -f "$roboto" ] && cp "$roboto" "$work/corpus/"
   echo "== fuzz: $t for ${seconds}s${par:+ in $forks workers}"
   (cd "$work" && exec "$bdir/tests/fuzz/velkor_fuzz_$t" "${par[@]}" -max_total_time="$seconds" -timeout=60 \
     -rss_limit_mb=4096 -print_final_stats=1 -artifact_prefix="$work/" \

@@ -86,6 +86,13 @@ void IEditorDelegate::SendArbitraryMsgFromDelegate(int msgTag, int dataSize, con
   (void)pData;
 }
 
+void IEditorDelegate::SendParameterValueFromUI(int paramIdx, double normalizedValue) {
+  IParam* param = GetParam(paramIdx);
+  if (!param || std::isnan(normalizedValue)) return;
+  param->SetNormalized(normalizedValue);
+  OnParamChange(paramIdx, kUI, -1);
+}
+
 void* IEditorDelegate::OpenWindow(void* pParent) {
   (void)pParent;
   return nullptr;

@@ -61,6 +61,13 @@ class IEditorDelegate {
   virtual void SendControlMsgFromDelegate(int ctrlTag, int msgTag, int dataSize = 0, const void* pData = nullptr);
   virtual void SendArbitraryMsgFromDelegate(int msgTag, int dataSize = 0, const void* pData = nullptr);
 
+  // Edits from the editor: one begin, any number of values and one end per
+  // gesture. SendParameterValueFromUI stores the normalised value and runs
+  // the change hooks; a host wrapper adds its own notification.
+  virtual void BeginInformHostOfParamChangeFromUI(int paramIdx) { (void)paramIdx; }
+  virtual void SendParameterValueFromUI(int paramIdx, double normalizedValue);
+  virtual void EndInformHostOfParamChangeFromUI(int paramIdx) { (void)paramIdx; }
+
   // The editor window; none without a graphics layer.
   virtual void* OpenWindow(void* pParent);
   virtual void CloseWindow() {}

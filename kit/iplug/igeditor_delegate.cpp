@@ -1,36 +1,56 @@
 #include "igeditor_delegate.h"
 
+#include <cmath>
+
 namespace iplug {
 namespace igraphics {
 
-// Delivery into controls comes with the graphics layer; until an editor is
-// open every message goes nowhere.
+IGEditorDelegate::~IGEditorDelegate() { CloseWindow(); }
+
 void IGEditorDelegate::SendControlMsgFromDelegate(int ctrlTag, int msgTag, int dataSize, const void* pData) {
-  (void)ctrlTag;
-  (void)msgTag;
-  (void)dataSize;
-  (void)pData;
-  if (!mGraphics) return;
+  if (!mReceiver) return;
   ++mDeliveredControlMessages;
+  mReceiver->ReceiveControlMsg(ctrlTag, msgTag, dataSize, pData);
 }
 
 void IGEditorDelegate::SendControlValueFromDelegate(int ctrlTag, double normalizedValue) {
-  (void)ctrlTag;
-  (void)normalizedValue;
+  if (mReceiver && !std::isnan(normalizedValue)) mReceiver->ReceiveControlValue(ctrlTag, normalizedValue);
 }
 
 void IGEditorDelegate::SendParameterValueFromDelegate(int paramIdx, double value, bool normalized) {
-  (void)paramIdx;
-  (void)value;
-  (void)normalized;
+  if (!mReceiver || !ValidParamIndex(paramIdx) || std::isnan(value)) return;
+  const double v = normalized ? value : GetParam(paramIdx)->ToNormalized(value);
+  mReceiver->ReceiveParamValue(paramIdx, v);
 }
 
 void* IGEditorDelegate::OpenWindow(void* pParent) {
-  (void)pParent;
-  return nullptr;
+  if (!mGraphics && mMakeGraphicsFunc) mMakeGraphicsFunc();  // the object attaches itself
+  if (!mGraphics || !mReceiver) return nullptr;
+  void* window = mReceiver->OpenPlatformWindow(pParent);
+  if (mLayoutFunc) mLayoutFunc(mGraphics);
+  OnUIOpen();
+  return window;
 }
 
-void IGEditorDelegate::CloseWindow() { mGraphics = nullptr; }
+void IGEditorDelegate::CloseWindow() {
+  if (!mReceiver) return;
+  OnUIClose();
+  IEditorReceiver* receiver = mReceiver;
+  mReceiver = nullptr;
+  mGraphics = nullptr;
+  delete receiver;
+}
+
+void IGEditorDelegate::AttachGraphics(IGraphics* pGraphics, IEditorReceiver* pReceiver) {
+  mGraphics = pGraphics;
+  mReceiver = pReceiver;
+}
+
+void IGEditorDelegate::DetachGraphics(const IEditorReceiver* pReceiver) {
+  if (mReceiver != pReceiver) return;
+  mReceiver = nullptr;
+  mGraphics = nullptr;
+}
 
 }  // namespace igraphics
 }  // namespace iplug

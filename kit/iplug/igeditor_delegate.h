@@ -9,16 +9,29 @@ namespace igraphics {
 
 class IGraphics;
 
+// What the delegate hands to an open editor; the graphics layer implements
+// it. Deleting the receiver closes the editor.
+class IEditorReceiver {
+ public:
+  virtual ~IEditorReceiver() = default;
+  virtual void ReceiveControlMsg(int ctrlTag, int msgTag, int dataSize, const void* pData) = 0;
+  virtual void ReceiveControlValue(int ctrlTag, double normalizedValue) = 0;
+  virtual void ReceiveParamValue(int paramIdx, double normalizedValue) = 0;
+  // Opens the platform window in pParent; answers its handle (or the
+  // graphics object itself when there is no window).
+  virtual void* OpenPlatformWindow(void* pParent) = 0;
+};
+
 // Editor delegate for editors drawn with the kit's graphics layer. Holds the
 // plug-in's two editor functions; the graphics object exists only while an
-// editor is open (never, until the graphics layer is linked in).
+// editor is open.
 class IGEditorDelegate : public IEditorDelegate {
  public:
   using MakeGraphicsFunc = std::function<IGraphics*()>;
   using LayoutFunc = std::function<void(IGraphics*)>;
 
   explicit IGEditorDelegate(int nParams) : IEditorDelegate(nParams) {}
-  ~IGEditorDelegate() override = default;
+  ~IGEditorDelegate() override;
 
   IGraphics* GetUI() const { return mGraphics; }
   bool HasEditor() const { return mGraphics != nullptr; }
@@ -27,8 +40,15 @@ class IGEditorDelegate : public IEditorDelegate {
   void SendControlValueFromDelegate(int ctrlTag, double normalizedValue) override;
   void SendParameterValueFromDelegate(int paramIdx, double value, bool normalized) override;
 
+  // Makes the graphics object (when none exists), opens its window, runs the
+  // layout, then OnUIOpen. Answers the window, or null without an editor.
   void* OpenWindow(void* pParent) override;
+  // OnUIClose, then deletes the graphics object with its controls.
   void CloseWindow() override;
+
+  // Called by a graphics object when it is constructed and destroyed.
+  void AttachGraphics(IGraphics* pGraphics, IEditorReceiver* pReceiver);
+  void DetachGraphics(const IEditorReceiver* pReceiver);
 
   // Set by the plug-in's constructor, called when an editor opens.
   MakeGraphicsFunc mMakeGraphicsFunc;
@@ -41,6 +61,7 @@ class IGEditorDelegate : public IEditorDelegate {
   IGraphics* mGraphics = nullptr;
 
  private:
+  IEditorReceiver* mReceiver = nullptr;
   unsigned long mDeliveredControlMessages = 0;
 };
 
