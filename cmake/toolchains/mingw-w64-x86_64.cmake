@@ -33,8 +33,6 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 # ...except the header-only dependencies shared with the Linux build, which the
 # root would hide: point at them explicitly.
 set(Eigen3_DIR /usr/share/eigen3/cmake CACHE PATH "Eigen's CMake package (header-only)")
-set(VST3_SDK_ROOT /usr/share/juce/modules/juce_audio_processors/format_types/VST3_SDK
-    CACHE PATH "VST3 SDK sources")
 
 # Test programs run under wine (see scripts/test-windows.sh for its set-up).
 set(CMAKE_CROSSCOMPILING_EMULATOR /usr/bin/wine)
