@@ -1,4 +1,5 @@
-// Whatever goes in, no NaN, infinity or subnormal comes out, at every rate.
+// The bad-input contract: whatever goes in, no NaN, infinity or subnormal
+// comes out, and a bad sample does not silence the effect.
 #include "loaded_plugin.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +11,7 @@ using namespace Steinberg;
 using namespace Steinberg::Vst;
 using namespace host_test;
 
+// Every rate and sample size, every kind of bad sample.
 namespace {
 
 struct Material {
@@ -80,7 +82,7 @@ TEST_P(OutputChecks, EveryOutputSampleIsANormalNumberOrZero) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Host, OutputChecks,
+INSTANTIATE_TEST_SUITE_P(Contract, OutputChecks,
                          ::testing::Combine(::testing::Values(8000.0, 22050.0, 44100.0, 48000.0, 88200.0, 96000.0,
                                                               176400.0, 192000.0),
                                             ::testing::Values(kSample32, kSample64)),
