@@ -37,6 +37,10 @@ TEST(State, DefaultStateIsTheSixDefaultsAndAZeroFlag) {
   State expected;
   expected.values = kDefaults;
   EXPECT_EQ(bytes, encodeState(expected));
+  ASSERT_EQ(bytes.size(), 52u);
+  // Tone's 5.0 as the eight bytes a little-endian double has.
+  const std::vector<std::uint8_t> tone{0, 0, 0, 0, 0, 0, 0x14, 0x40};
+  EXPECT_EQ(std::vector<std::uint8_t>(bytes.begin() + 8, bytes.begin() + 16), tone);
 }
 
 TEST(State, RestoresAWrittenStateByteForByte) {
@@ -172,6 +176,23 @@ TEST(State, ReadErrorsEndTheStreamExceptForWavelab) {
     } else {
       EXPECT_EQ(decodeState(instance->saveState()).values, kDefaults);
     }
+  }
+}
+
+TEST(State, WhenEveryReadReportsAnErrorOnlyWavelabKeepsTheValues) {
+  // Every read delivers its bytes but reports an error, the flag's too.
+  const struct {
+    const char* host;
+    bool restored;
+  } cases[] = {{"WaveLab Pro 12", true}, {"WaveLab Elements 12", false}, {"Ardour", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.host);
+    auto instance = newInstance(c.host);
+    ASSERT_NE(instance, nullptr);
+    vst3_host::MemoryStream stream(encodeState(custom()));
+    stream.failReads(0, 1000);
+    EXPECT_EQ(instance->component()->setState(&stream), kResultFalse);
+    EXPECT_EQ(decodeState(instance->saveState()).values, c.restored ? kCustom : kDefaults);
   }
 }
 

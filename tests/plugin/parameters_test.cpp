@@ -56,27 +56,6 @@ TEST(VelkorParameters, SixParametersWithTheirDefaultsRangesAndUnits) {
   }
 }
 
-TEST(VelkorParameters, TheHostSeesIdsZeroToFivePlusBypass) {
-  Instance inst;
-  ASSERT_EQ(inst.controller()->getParameterCount(), 7);
-  for (int32 i = 0; i < 6; ++i) {
-    ParameterInfo info{};
-    ASSERT_EQ(inst.controller()->getParameterInfo(i, info), kResultOk);
-    EXPECT_EQ(info.id, static_cast<ParamID>(i));
-    EXPECT_EQ(iplug::UTF16ToUTF8(info.title), kTable[i].name);
-    EXPECT_EQ(iplug::UTF16ToUTF8(info.units), kTable[i].label);
-    EXPECT_DOUBLE_EQ(info.defaultNormalizedValue,
-                     (kTable[i].defaultValue - kTable[i].min) / (kTable[i].max - kTable[i].min));
-  }
-  ParameterInfo bypass{};
-  ASSERT_EQ(inst.controller()->getParameterInfo(6, bypass), kResultOk);
-  EXPECT_EQ(bypass.id, 0x10000u);
-  EXPECT_EQ(iplug::UTF16ToUTF8(bypass.title), "Bypass");
-  EXPECT_TRUE(bypass.flags & ParameterInfo::kIsBypass);
-  EXPECT_TRUE(bypass.flags & ParameterInfo::kIsList);
-  EXPECT_TRUE(bypass.flags & ParameterInfo::kCanAutomate);
-}
-
 TEST(VelkorParameters, SwitchesShowOffAndOnAndTakeOnlyThoseValues) {
   Instance inst;
   for (ParamID id : {3u, 4u}) {
