@@ -32,8 +32,7 @@ const PClassInfo2& VelkorClassInfo() {
   return info;
 }
 
-FUnknown* CreateInstance(void* context) {
-  (void)context;
+FUnknown* CreateInstance(void*) {
   Velkor* effect = vst3kit::constructUnderCreateLock<Velkor>(iplug::InstanceInfo{});
   return static_cast<Vst::IAudioProcessor*>(effect);
 }

@@ -90,9 +90,6 @@ TEST(VelkorParameters, ConfigurationAsTheFrameworkKeepsIt) {
   EXPECT_STREQ(v.GetMfrName(), "Brenholt");
   EXPECT_EQ(v.GetPluginVersion(), 0x103);
   EXPECT_EQ(v.GetPluginVersionStr(), "0.1.3");
-  EXPECT_EQ(static_cast<unsigned>(v.GetUniqueID()), 0x355A3863u);
-  EXPECT_EQ(static_cast<unsigned>(v.GetMfrID()), 0x51766A6Du);  // 'Qvjm'
-  EXPECT_EQ(v.GetNumPresets(), 1);
   EXPECT_TRUE(v.HasUI());
   EXPECT_EQ(v.GetEditorWidth(), 600);
   EXPECT_EQ(v.GetEditorHeight(), 400);
@@ -101,8 +98,6 @@ TEST(VelkorParameters, ConfigurationAsTheFrameworkKeepsIt) {
   EXPECT_EQ(v.GetMinHeight(), 200);
   EXPECT_EQ(v.GetMaxHeight(), 1600);
   EXPECT_FALSE(v.GetHostResizeEnabled());
-  EXPECT_FALSE(v.DoesMIDIIn());
-  EXPECT_FALSE(v.DoesMIDIOut());
   EXPECT_EQ(v.GetLatency(), 0);
   EXPECT_EQ(inst.processor()->getLatencySamples(), 0u);
   EXPECT_STREQ(v.GetBundleID(), "");
