@@ -8,6 +8,7 @@
 #include "velkor_config.h"
 #include "vst3kit/class_id.h"
 #include "vst3kit/create_instance_lock.h"
+#include "vst3kit/factory_entry.h"
 
 namespace velkor {
 
@@ -38,13 +39,9 @@ FUnknown* CreateInstance(void*) {
 }
 
 IPluginFactory* GetVelkorPluginFactory() {
-  if (gPluginFactory) {
-    gPluginFactory->addRef();
-    return gPluginFactory;
-  }
-  gPluginFactory = new CPluginFactory(VelkorFactoryInfo());
-  gPluginFactory->registerClass(&VelkorClassInfo(), &CreateInstance, nullptr);
-  return gPluginFactory;
+  return vst3kit::sharedPluginFactory(VelkorFactoryInfo(), [](CPluginFactory& factory) {
+    factory.registerClass(&VelkorClassInfo(), &CreateInstance, nullptr);
+  });
 }
 
 }  // namespace velkor
