@@ -141,59 +141,104 @@ TEST(Processing, MoreDriveDistortsASineMore) {
 
 } // namespace
 
-// Host blocks of any size: zero, random, and longer than announced.
+// Host blocks of any size: zero, random, longer than announced. Every case
+// gives, once the fade-in is over, the audio of fixed blocks.
 namespace {
 
-class BlockSizes : public ::testing::TestWithParam<double> {
+struct PartitionCase {
+  const char* name;
+  double rate;
+  int sampleSize;
+  int inputChannels;
+  int maxBlock;         // announced
+  int fixedBlock;       // the partition compared with
+  std::vector<int> sizes;  // host block sizes, repeated until the input is used up
+  int frames;           // input length
+  bool fadeInShows;     // block boundaries show during the fade-in
+};
+
+void PrintTo(const PartitionCase& c, std::ostream* os) { *os << c.name << " at " << c.rate << " Hz"; }
+
+// 0 to 512 frames at random, every seventh block empty.
+std::vector<int> randomUpTo512() {
+  std::mt19937 rng(1234);
+  std::uniform_int_distribution<int> size(0, 512);
+  std::vector<int> sizes;
+  for (int i = 0; i < 4096; ++i) sizes.push_back(i % 7 == 0 ? 0 : size(rng));
+  return sizes;
+}
+
+// A shuffled sweep of 1..8191 sampled every 37 frames plus the extremes,
+// starting with an empty block and with more of them in between.
+std::vector<int> sweepUpTo8191() {
+  std::vector<int> sizes;
+  for (int s = 1; s < 8192; s += 37) sizes.push_back(s);
+  sizes.push_back(8191);
+  std::shuffle(sizes.begin(), sizes.end(), std::mt19937(99));
+  sizes.insert(sizes.begin(), 0);
+  for (size_t i = 5; i < sizes.size(); i += 9) sizes.insert(sizes.begin() + static_cast<long>(i), 0);
+  return sizes;
+}
+
+int total(const std::vector<int>& sizes) { return std::accumulate(sizes.begin(), sizes.end(), 0); }
+
+std::vector<PartitionCase> partitionCases() {
+  std::vector<PartitionCase> cases;
+  for (double rate : {44100.0, 48000.0, 96000.0}) {
+    const int frames = static_cast<int>(rate * 1.2);
+    cases.push_back({"RandomUpTo512", rate, kSample64, 1, 512, 512, randomUpTo512(), frames, true});
+    // Twice, three times and just over the announced maximum.
+    cases.push_back({"LongerThanAnnounced", rate, kSample64, 1, 256, 256, {512, 768, 257, 256, 1000}, frames, false});
+  }
+  for (const auto& [rate, sampleSize] :
+       {std::pair{44100.0, kSample32}, std::pair{48000.0, kSample64}, std::pair{88200.0, kSample32}}) {
+    cases.push_back({"SweepUpTo8191", rate, sampleSize, 2, 8192, 1024, sweepUpTo8191(), total(sweepUpTo8191()), false});
+    cases.push_back({"TwiceTheAnnounced", rate, sampleSize, 2, 300, 300, {600}, static_cast<int>(rate * 1.2), false});
+  }
+  return cases;
+}
+
+class BlockPartitions : public ::testing::TestWithParam<PartitionCase> {
 protected:
-  ProcessConfig config(int maxBlock) const {
-    ProcessConfig c;
-    c.sampleRate = GetParam();
-    c.sampleSize = kSample64;
-    c.inputChannels = 1;
-    c.outputChannels = 2;
-    c.maxBlock = maxBlock;
-    return c;
+  Signal render(int maxBlock, const Signal& input, const vst3_host::AudioRunner::BlockSizes& sizes) const {
+    const PartitionCase& c = GetParam();
+    ProcessConfig config;
+    config.sampleRate = c.rate;
+    config.sampleSize = c.sampleSize;
+    config.inputChannels = c.inputChannels;
+    config.outputChannels = 2;
+    config.maxBlock = maxBlock;
+    auto instance = newProcessingInstance(config);
+    if (!instance) return {};
+    vst3_host::AudioRunner runner(*instance->processor(), c.sampleSize, c.inputChannels, 2, maxBlock);
+    return runner.run(input, sizes);
   }
 };
 
-Signal runWith(const ProcessConfig& config, const Signal& input, const vst3_host::AudioRunner::BlockSizes& sizes) {
-  auto instance = newProcessingInstance(config);
-  if (!instance) return {};
-  vst3_host::AudioRunner runner(*instance->processor(), config.sampleSize, config.inputChannels,
-                                config.outputChannels, config.maxBlock);
-  return runner.run(input, sizes);
-}
-
-TEST_P(BlockSizes, RandomSizesIncludingZeroGiveTheSameAudioAsFixedBlocks) {
-  const Signal input = guitarInput(1, static_cast<int>(GetParam() * 1.2), GetParam());
-  const Signal fixed = runWith(config(512), input, [](int) { return 512; });
-  std::mt19937 rng(1234);
-  std::uniform_int_distribution<int> size(0, 512);
-  const Signal random = runWith(config(512), input, [&](int i) { return i % 7 == 0 ? 0 : size(rng); });
-  ASSERT_EQ(random.size(), 2u);
-  EXPECT_EQ(vst3_host::firstNonNormal(random, false), "");
-  const auto settled = static_cast<size_t>(fadeInFrames(GetParam()));
-  EXPECT_LE(vst3_host::maxDifference(random, fixed, settled), partitionTolerance(GetParam()));
-  // During the fade-in each block is scaled by its first weight: that shows.
-  EXPECT_GT(vst3_host::maxDifference(random, fixed, 0), 0.0);
-}
-
-TEST_P(BlockSizes, BlocksLongerThanAnnouncedAreProcessedInFull) {
-  const Signal input = guitarInput(1, static_cast<int>(GetParam() * 1.2), GetParam());
-  const Signal fixed = runWith(config(256), input, [](int) { return 256; });
-  // Twice, three times and just over the announced maximum.
-  const int sizes[] = {512, 768, 257, 256, 1000};
-  const Signal oversize = runWith(config(256), input, [&](int i) { return sizes[i % 5]; });
-  ASSERT_EQ(oversize.size(), 2u);
-  for (const auto& channel : oversize)
+TEST_P(BlockPartitions, GiveTheAudioOfFixedBlocks) {
+  const PartitionCase& c = GetParam();
+  const Signal input = guitarInput(c.inputChannels, c.frames, c.rate);
+  const Signal varied = render(c.maxBlock, input, [&](int i) { return c.sizes[static_cast<size_t>(i) % c.sizes.size()]; });
+  ASSERT_EQ(varied.size(), 2u);
+  ASSERT_EQ(varied[0].size(), static_cast<size_t>(c.frames));
+  for (const auto& channel : varied)
     for (double v : channel) ASSERT_NE(v, 1234.5);  // every frame written
-  EXPECT_LE(vst3_host::maxDifference(oversize, fixed, static_cast<size_t>(fadeInFrames(GetParam()))),
-            partitionTolerance(GetParam()));
+  EXPECT_EQ(vst3_host::firstNonNormal(varied, c.sampleSize == kSample32), "");
+  const Signal fixed = render(c.maxBlock, input, [&](int) { return c.fixedBlock; });
+  EXPECT_LE(vst3_host::maxDifference(varied, fixed, static_cast<size_t>(fadeInFrames(c.rate))),
+            partitionTolerance(c.rate));
+  // During the fade-in each block is scaled by its first weight: that shows.
+  if (c.fadeInShows) {
+    EXPECT_GT(vst3_host::maxDifference(varied, fixed, 0), 0.0);
+  }
 }
 
-INSTANTIATE_TEST_SUITE_P(Contract, BlockSizes, ::testing::Values(44100.0, 48000.0, 96000.0),
-                         [](const auto& info) { return std::to_string(static_cast<int>(info.param)) + "Hz"; });
+INSTANTIATE_TEST_SUITE_P(Contract, BlockPartitions, ::testing::ValuesIn(partitionCases()),
+                         [](const auto& info) {
+                           return std::string(info.param.name) + "At" +
+                                  std::to_string(static_cast<int>(info.param.rate)) +
+                                  (info.param.sampleSize == kSample64 ? "Hz64" : "Hz32");
+                         });
 
 TEST(ZeroFrames, AZeroFrameBlockWritesNothingAndKeepsTheStream) {
   ProcessConfig config;
@@ -207,73 +252,6 @@ TEST(ZeroFrames, AZeroFrameBlockWritesNothingAndKeepsTheStream) {
   EXPECT_EQ(runner.process(512, input, 0, out, nullptr), kResultOk);
   EXPECT_EQ(vst3_host::firstNonNormal(out, true), "");
 }
-
-} // namespace
-
-// Variable block sizes up to the announced maximum, and twice beyond it.
-namespace {
-
-struct SizesCase {
-  double rate;
-  int sampleSize;
-};
-
-class VariableBlocks : public ::testing::TestWithParam<SizesCase> {
-protected:
-  ProcessConfig config(int maxBlock) const {
-    ProcessConfig c;
-    c.sampleRate = GetParam().rate;
-    c.sampleSize = GetParam().sampleSize;
-    c.maxBlock = maxBlock;
-    return c;
-  }
-  Signal render(int maxBlock, const Signal& input, const vst3_host::AudioRunner::BlockSizes& sizes) const {
-    auto instance = newProcessingInstance(config(maxBlock));
-    if (!instance) return {};
-    vst3_host::AudioRunner runner(*instance->processor(), GetParam().sampleSize, 2, 2, maxBlock);
-    return runner.run(input, sizes);
-  }
-};
-
-TEST_P(VariableBlocks, SizesZeroTo8191InRandomOrderStartingAtZero) {
-  // A shuffled sweep of sizes (0, then a random order of 1..8191 sampled
-  // every 37 frames, plus the extremes).
-  std::vector<int> sizes;
-  for (int s = 1; s < 8192; s += 37) sizes.push_back(s);
-  sizes.push_back(8191);
-  std::shuffle(sizes.begin(), sizes.end(), std::mt19937(99));
-  sizes.insert(sizes.begin(), 0);
-  for (size_t i = 5; i < sizes.size(); i += 9) sizes.insert(sizes.begin() + static_cast<long>(i), 0);
-  const int total = std::accumulate(sizes.begin(), sizes.end(), 0);
-  const Signal input = guitarInput(2, total, GetParam().rate);
-  const Signal varied = render(8192, input, [&](int i) { return sizes[static_cast<size_t>(i) % sizes.size()]; });
-  ASSERT_EQ(varied.size(), 2u);
-  ASSERT_EQ(varied[0].size(), static_cast<size_t>(total));
-  EXPECT_EQ(vst3_host::firstNonNormal(varied, GetParam().sampleSize == kSample32), "");
-  const Signal fixed = render(8192, input, [](int) { return 1024; });
-  EXPECT_LE(vst3_host::maxDifference(varied, fixed, static_cast<size_t>(fadeInFrames(GetParam().rate))),
-            partitionTolerance(GetParam().rate));
-}
-
-TEST_P(VariableBlocks, BlocksOfTwiceTheAnnouncedMaximum) {
-  const Signal input = guitarInput(2, static_cast<int>(GetParam().rate * 1.2), GetParam().rate);
-  const Signal doubled = render(300, input, [](int) { return 600; });
-  ASSERT_EQ(doubled.size(), 2u);
-  for (const auto& channel : doubled)
-    for (double v : channel) ASSERT_NE(v, 1234.5);
-  EXPECT_EQ(vst3_host::firstNonNormal(doubled, GetParam().sampleSize == kSample32), "");
-  const Signal fixed = render(300, input, [](int) { return 300; });
-  EXPECT_LE(vst3_host::maxDifference(doubled, fixed, static_cast<size_t>(fadeInFrames(GetParam().rate))),
-            partitionTolerance(GetParam().rate));
-}
-
-INSTANTIATE_TEST_SUITE_P(Contract, VariableBlocks,
-                         ::testing::Values(SizesCase{44100.0, kSample32}, SizesCase{48000.0, kSample64},
-                                           SizesCase{88200.0, kSample32}),
-                         [](const auto& info) {
-                           return std::to_string(static_cast<int>(info.param.rate)) +
-                                  (info.param.sampleSize == kSample64 ? "Hz64" : "Hz32");
-                         });
 
 TEST(VariableBlocks, AnnouncedMaximumBeyondTheResamplerRingsStillProcesses) {
   ProcessConfig c;
