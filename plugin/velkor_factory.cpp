@@ -8,7 +8,7 @@
 #include "velkor_config.h"
 #include "vst3kit/class_id.h"
 #include "vst3kit/create_instance_lock.h"
-#include "vst3kit/factory_entry.h"
+#include "kit/vst3sdk/include/vst3kit/factory_entry.h"
 
 namespace velkor {
 

@@ -1,6 +1,6 @@
 // The bad-input contract: whatever goes in, no NaN, infinity or subnormal
 // comes out, and a bad sample does not silence the effect.
-#include "loaded_plugin.h"
+#include "tests/host/support/loaded_plugin.h"
 
 #include <gtest/gtest.h>
 

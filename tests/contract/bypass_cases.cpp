@@ -1,5 +1,5 @@
 // The bypass contract, through the host-visible parameter 0x10000.
-#include "loaded_plugin.h"
+#include "tests/host/support/loaded_plugin.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The in-process driver: the tests reach the effect through the factory of
 // the linked effect library, with no module loading in between.
-#include "loaded_plugin.h"
-#include "velkor_factory.h"
+#include "tests/host/support/loaded_plugin.h"
+#include "plugin/velkor_factory.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The parameter contract: what the edit controller shows, and changes through
 // the host's queues.
-#include "loaded_plugin.h"
+#include "tests/host/support/loaded_plugin.h"
 
 #include <gtest/gtest.h>
 

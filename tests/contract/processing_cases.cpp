@@ -1,7 +1,7 @@
 // The processing contract: the chain at host rates and sample sizes, blocks of
 // any size, silence and parameter flushes, and the audio thread's rules.
-#include "loaded_plugin.h"
-#include "alloc_counter.h"
+#include "tests/host/support/loaded_plugin.h"
+#include "tests/support/alloc_counter.h"
 
 #include <gtest/gtest.h>
 

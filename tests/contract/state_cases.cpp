@@ -1,6 +1,6 @@
 // The state contract: the 52-byte component state, the host's stream rules,
 // and bypass and sound across save and restore.
-#include "loaded_plugin.h"
+#include "tests/host/support/loaded_plugin.h"
 
 #include <gtest/gtest.h>
 

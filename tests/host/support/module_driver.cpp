@@ -1,8 +1,8 @@
 // The module driver: the tests reach the effect through the built bundle,
 // loaded the way a host loads it.
-#include "module_driver.h"
+#include "tests/host/support/module_driver.h"
 
-#include "loaded_plugin.h"
+#include "tests/host/support/loaded_plugin.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "plugin_module.h"
+#include "tests/host/harness/plugin_module.h"
 
 #include <string>
 
