@@ -9,10 +9,10 @@ endfunction()
 
 # The VST3 SDK sources (Debian's copy inside the JUCE modules). The kit's SDK
 # library and the test host both build from this folder.
-set(VELKOR_VST3_SDK_DIR /usr/share/juce/modules/juce_audio_processors/format_types/VST3_SDK
+set(VST3_SDK_ROOT /usr/share/juce/modules/juce_audio_processors/format_types/VST3_SDK
     CACHE PATH "VST3 SDK folder (base/, pluginterfaces/, public.sdk/)")
-if(NOT EXISTS "${VELKOR_VST3_SDK_DIR}/pluginterfaces/base/funknown.h")
-  velkor_missing("The VST3 SDK (${VELKOR_VST3_SDK_DIR})" juce-modules-source-data core)
+if(NOT EXISTS "${VST3_SDK_ROOT}/pluginterfaces/base/funknown.h")
+  velkor_missing("The VST3 SDK (${VST3_SDK_ROOT})" juce-modules-source-data core)
 endif()
 
 find_package(Eigen3 3.4 QUIET NO_MODULE)
