@@ -7,6 +7,10 @@ set(VELKOR_GOOGLETEST_SOURCE_DIR /usr/src/googletest CACHE PATH "GoogleTest sour
 
 macro(velkor_windows_provide_dependency method package)
   if("${package}" STREQUAL "GTest" AND NOT TARGET gtest)
+    if(NOT EXISTS ${VELKOR_GOOGLETEST_SOURCE_DIR}/CMakeLists.txt)
+      message(FATAL_ERROR "GoogleTest sources (${VELKOR_GOOGLETEST_SOURCE_DIR}) not found. They come with the "
+                          "Debian package 'libgtest-dev': run `bash scripts/setup.sh core`.")
+    endif()
     set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
     set(BUILD_GMOCK ON CACHE BOOL "" FORCE)
     set(gtest_force_shared_crt OFF CACHE BOOL "" FORCE)

@@ -5,20 +5,12 @@ namespace velkor {
 iplug::Config MakePluginConfig() {
   iplug::Config config;
   config.nParams = kNumParams;
-  config.nPresets = 1;
   config.channelIOStr = kChannelIO;
   config.pluginName = kPluginName;
   config.productName = kPluginName;
   config.mfrName = kMfrName;
   config.vendorVersion = kVersion;
-  config.uniqueID = static_cast<int>(kUniqueCode);
-  config.mfrID = static_cast<int>(kMfrCode);
   config.latency = 0;
-  config.plugDoesMidiIn = false;
-  config.plugDoesMidiOut = false;
-  config.plugDoesMPE = false;
-  config.plugDoesChunks = false;
-  config.plugType = 0;
   config.plugHasUI = true;
   config.plugWidth = kEditorWidth;
   config.plugHeight = kEditorHeight;

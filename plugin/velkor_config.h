@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "iplug_structs.h"
+#include "kit/vst3sdk/include/vst3kit/class_id.h"
 
 namespace velkor {
 
@@ -28,21 +29,15 @@ enum EControlTags {
 // Message tag of a colour code text sent to the effect.
 constexpr int kMsgTagColorCode = 1;
 
-constexpr std::uint32_t FourCharCode(const char (&code)[5]) {
-  return (static_cast<std::uint32_t>(static_cast<unsigned char>(code[0])) << 24) |
-         (static_cast<std::uint32_t>(static_cast<unsigned char>(code[1])) << 16) |
-         (static_cast<std::uint32_t>(static_cast<unsigned char>(code[2])) << 8) |
-         static_cast<std::uint32_t>(static_cast<unsigned char>(code[3]));
-}
-
 constexpr const char* kPluginName = "Velkor";
 constexpr const char* kMfrName = "Brenholt";
 constexpr const char* kChannelIO = "1-1 1-2 2-2";
 constexpr int kVersion = 0x103;
 constexpr const char* kVersionText = "0.1.3";
-constexpr std::uint32_t kUniqueCode = FourCharCode("5Z8c");
-constexpr std::uint32_t kMfrCode = FourCharCode("Qvjm");
+constexpr std::uint32_t kUniqueCode = vst3kit::fourCharCode("5Z8c");
+constexpr std::uint32_t kMfrCode = vst3kit::fourCharCode("Qvjm");
 static_assert(kUniqueCode == 0x355A3863u);
+static_assert(kMfrCode == 0x51766A6Du);
 
 constexpr int kEditorWidth = 600;
 constexpr int kEditorHeight = 400;

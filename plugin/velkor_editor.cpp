@@ -4,14 +4,8 @@
 // yet: the make-graphics function makes no graphics object, so no editor
 // opens and the layout never runs.
 void Velkor::RegisterEditorFunctions() {
-  mMakeGraphicsFunc = [this]() -> iplug::igraphics::IGraphics* {
-    (void)this;
-    return nullptr;
-  };
-  mLayoutFunc = [this](iplug::igraphics::IGraphics* graphics) {
-    (void)this;
-    (void)graphics;
-  };
+  mMakeGraphicsFunc = []() -> iplug::igraphics::IGraphics* { return nullptr; };
+  mLayoutFunc = [](iplug::igraphics::IGraphics*) {};
 }
 
 void Velkor::DisableSampleRateNotice() {

@@ -8,6 +8,7 @@
 #include "velkor_config.h"
 #include "vst3kit/class_id.h"
 #include "vst3kit/create_instance_lock.h"
+#include "kit/vst3sdk/include/vst3kit/factory_entry.h"
 
 namespace velkor {
 
@@ -32,20 +33,15 @@ const PClassInfo2& VelkorClassInfo() {
   return info;
 }
 
-FUnknown* CreateInstance(void* context) {
-  (void)context;
+FUnknown* CreateInstance(void*) {
   Velkor* effect = vst3kit::constructUnderCreateLock<Velkor>(iplug::InstanceInfo{});
   return static_cast<Vst::IAudioProcessor*>(effect);
 }
 
 IPluginFactory* GetVelkorPluginFactory() {
-  if (gPluginFactory) {
-    gPluginFactory->addRef();
-    return gPluginFactory;
-  }
-  gPluginFactory = new CPluginFactory(VelkorFactoryInfo());
-  gPluginFactory->registerClass(&VelkorClassInfo(), &CreateInstance, nullptr);
-  return gPluginFactory;
+  return vst3kit::sharedPluginFactory(VelkorFactoryInfo(), [](CPluginFactory& factory) {
+    factory.registerClass(&VelkorClassInfo(), &CreateInstance, nullptr);
+  });
 }
 
 }  // namespace velkor

@@ -16,8 +16,7 @@ void Velkor::OnUIOpen() {
   mNoticeCheckPending.exchange(true);
 }
 
-bool Velkor::OnMessage(int msgTag, int ctrlTag, int dataSize, const void* pData) {
-  (void)ctrlTag;
+bool Velkor::OnMessage(int msgTag, int, int dataSize, const void* pData) {
   if (msgTag != velkor::kMsgTagColorCode) return false;
   const char* text = static_cast<const char*>(pData);
   if (!text) {
@@ -34,8 +33,6 @@ bool Velkor::OnMessage(int msgTag, int ctrlTag, int dataSize, const void* pData)
   return true;
 }
 
-bool Velkor::OnHostRequestingSupportedViewConfiguration(int width, int height) {
-  (void)width;
-  (void)height;
+bool Velkor::OnHostRequestingSupportedViewConfiguration(int, int) {
   return true;
 }

@@ -4,13 +4,13 @@
 # on the drawing stack that scripts/build-windows-graphics.sh provides.
 # Usage: scripts/build-windows.sh [build-dir [cmake options...]]
 #        (default build dir: build-windows)
-# Environment: JOBS (parallel jobs, default: number of cores).
+# Environment: VELKOR_JOBS (parallel jobs, default: number of cores).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 build_dir=${1:-build-windows}
 [ $# -gt 0 ] && shift
-jobs=${JOBS:-$(nproc)}
+jobs=${VELKOR_JOBS:-$(nproc)}
 
 bash scripts/setup.sh windows
 

@@ -5,18 +5,18 @@
 # output with the Linux build's.
 # Usage: scripts/test-windows.sh
 # Environment: VELKOR_WINDOWS_BUILD_DIR (default build-windows),
-#              VELKOR_LINUX_BUILD_DIR (default build), JOBS (default: cores).
+#              VELKOR_LINUX_BUILD_DIR (default build), VELKOR_JOBS (default: cores).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
 
 build_dir=${VELKOR_WINDOWS_BUILD_DIR:-build-windows}
 linux_build=${VELKOR_LINUX_BUILD_DIR:-build}
-jobs=${JOBS:-$(nproc)}
+jobs=${VELKOR_JOBS:-$(nproc)}
 reference_dir="$root/$build_dir/linux-reference"
 
 bash scripts/setup.sh windows
-JOBS=$jobs bash scripts/build-windows.sh "$build_dir" -DVELKOR_LINUX_REFERENCE_DIR="$reference_dir"
+VELKOR_JOBS=$jobs bash scripts/build-windows.sh "$build_dir" -DVELKOR_LINUX_REFERENCE_DIR="$reference_dir"
 
 # The Linux build renders the reference that the Windows module must match.
 rm -rf "$reference_dir"

@@ -4,7 +4,9 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bash scripts/setup.sh all
-jobs=$(nproc)
+# One job count for every build and test step, the suites below included.
+export VELKOR_JOBS=${VELKOR_JOBS:-$(nproc)}
+jobs=$VELKOR_JOBS
 
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release
 cmake --build build -j "$jobs"

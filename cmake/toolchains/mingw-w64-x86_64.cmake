@@ -5,6 +5,14 @@ set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
 
 set(VELKOR_MINGW_TRIPLE x86_64-w64-mingw32)
+foreach(_velkor_tool gcc-posix g++-posix windres objdump)
+  find_program(_velkor_found_${_velkor_tool} ${VELKOR_MINGW_TRIPLE}-${_velkor_tool})
+  if(NOT _velkor_found_${_velkor_tool})
+    message(FATAL_ERROR "${VELKOR_MINGW_TRIPLE}-${_velkor_tool} not found. It comes with the Debian packages "
+                        "'g++-mingw-w64-x86-64-posix' and 'binutils-mingw-w64-x86-64': "
+                        "run `bash scripts/setup.sh windows`.")
+  endif()
+endforeach()
 # The win32 thread model lacks std::mutex and std::thread: use the posix one.
 set(CMAKE_C_COMPILER ${VELKOR_MINGW_TRIPLE}-gcc-posix)
 set(CMAKE_CXX_COMPILER ${VELKOR_MINGW_TRIPLE}-g++-posix)
@@ -33,8 +41,6 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 # ...except the header-only dependencies shared with the Linux build, which the
 # root would hide: point at them explicitly.
 set(Eigen3_DIR /usr/share/eigen3/cmake CACHE PATH "Eigen's CMake package (header-only)")
-set(VST3_SDK_ROOT /usr/share/juce/modules/juce_audio_processors/format_types/VST3_SDK
-    CACHE PATH "VST3 SDK sources")
 
 # Test programs run under wine (see scripts/test-windows.sh for its set-up).
 set(CMAKE_CROSSCOMPILING_EMULATOR /usr/bin/wine)

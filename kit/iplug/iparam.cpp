@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <cstring>
 
 namespace iplug {
 namespace {
@@ -28,16 +27,6 @@ double IParam::ShapeLinear::NormalizedToValue(double normalized, const IParam& p
 double IParam::ShapeLinear::ValueToNormalized(double value, const IParam& param) const {
   const double range = param.GetRange();
   return range != 0.0 ? (value - param.GetMin()) / range : 0.0;
-}
-
-double IParam::ShapePowCurve::NormalizedToValue(double normalized, const IParam& param) const {
-  return param.GetMin() + std::pow(normalized, mExponent) * param.GetRange();
-}
-
-double IParam::ShapePowCurve::ValueToNormalized(double value, const IParam& param) const {
-  const double range = param.GetRange();
-  if (range == 0.0) return 0.0;
-  return std::pow((value - param.GetMin()) / range, 1.0 / mExponent);
 }
 
 IParam::IParam() : mShape(std::make_unique<ShapeLinear>()) {}
@@ -67,20 +56,6 @@ void IParam::InitBool(const char* name, bool defaultValue, const char* label, in
              ShapeLinear(), kUnitCustom);
   SetDisplayText(0.0, offText);
   SetDisplayText(1.0, onText);
-}
-
-void IParam::InitEnum(const char* name, int defaultValue, const std::vector<const char*>& texts, int flags,
-                      const char* group) {
-  const double maxVal = texts.empty() ? 0.0 : static_cast<double>(texts.size() - 1);
-  InitCommon(kTypeEnum, name, defaultValue, 0.0, maxVal, 1.0, "", flags | kFlagStepped, group, ShapeLinear(),
-             kUnitCustom);
-  for (std::size_t i = 0; i < texts.size(); ++i) SetDisplayText(static_cast<double>(i), texts[i]);
-}
-
-void IParam::InitInt(const char* name, int defaultValue, int minVal, int maxVal, const char* label, int flags,
-                     const char* group) {
-  InitCommon(kTypeInt, name, defaultValue, minVal, maxVal, 1.0, label, flags | kFlagStepped, group,
-             ShapeLinear(), kUnitCustom);
 }
 
 void IParam::InitDouble(const char* name, double defaultVal, double minVal, double maxVal, double step,
@@ -130,17 +105,6 @@ const char* IParam::GetDisplayText(double value) const {
   return nullptr;
 }
 
-bool IParam::MapDisplayText(const char* text, double* value) const {
-  if (!text) return false;
-  for (const DisplayText& entry : mDisplayTexts) {
-    if (entry.text == text) {
-      *value = entry.value;
-      return true;
-    }
-  }
-  return false;
-}
-
 void IParam::GetDisplay(WDL_String& display, bool withDisplayText) const {
   GetDisplay(Value(), false, display, withDisplayText);
 }
@@ -153,30 +117,22 @@ void IParam::GetDisplay(double value, bool normalized, WDL_String& display, bool
       return;
     }
   }
-  if (mFlags & kFlagNegateDisplay) value = -value;
   const double smallest = 0.5 * std::pow(10.0, -mDisplayPrecision);
   if (std::fabs(value) < smallest) value = 0.0;  // no "-0.0"
-  if ((mFlags & kFlagSignDisplay) && value > 0.0)
-    display.SetFormatted(MAX_PARAM_DISPLAY_LEN, "+%.*f", mDisplayPrecision, value);
-  else
-    display.SetFormatted(MAX_PARAM_DISPLAY_LEN, "%.*f", mDisplayPrecision, value);
-}
-
-double IParam::StringToValue(const char* text) const {
-  double value = 0.0;
-  if (MapDisplayText(text, &value)) return value;
-  value = text ? std::strtod(text, nullptr) : 0.0;
-  if (mFlags & kFlagNegateDisplay) value = -value;
-  return value;
+  display.SetFormatted(MAX_PARAM_DISPLAY_LEN, "%.*f", mDisplayPrecision, value);
 }
 
 bool IParam::ParseText(const char* text, double* value) const {
   if (!text) return false;
-  if (MapDisplayText(text, value)) return true;
+  for (const DisplayText& entry : mDisplayTexts) {
+    if (entry.text == text) {
+      *value = entry.value;
+      return true;
+    }
+  }
   char* end = nullptr;
-  double parsed = std::strtod(text, &end);
+  const double parsed = std::strtod(text, &end);
   if (end == text) return false;
-  if (mFlags & kFlagNegateDisplay) parsed = -parsed;
   *value = parsed;
   return true;
 }

@@ -15,23 +15,15 @@ namespace iplug {
 // initialisation.
 class IParam {
  public:
-  enum EParamType { kTypeNone, kTypeBool, kTypeInt, kTypeEnum, kTypeDouble };
+  enum EParamType { kTypeNone, kTypeBool, kTypeDouble };
 
-  // Unit codes as hosts know them; kUnitCustom is the default.
-  enum EParamUnit {
-    kUnitPercentage, kUnitSeconds, kUnitMilliseconds, kUnitSamples, kUnitDB, kUnitLinearGain,
-    kUnitPan, kUnitPhase, kUnitDegrees, kUnitMeters, kUnitRate, kUnitRatio, kUnitFrequency,
-    kUnitOctaves, kUnitCents, kUnitAbsCents, kUnitSemitones, kUnitMIDINote, kUnitMIDICtrlNum,
-    kUnitBPM, kUnitBeats, kUnitCustom
-  };
+  // The value's unit, by the code hosts know it; kUnitCustom is the default.
+  enum EParamUnit { kUnitDB = 4, kUnitCustom = 21 };
 
   enum EFlags {
     kFlagsNone = 0,
     kFlagCannotAutomate = 0x1,
     kFlagStepped = 0x2,
-    kFlagNegateDisplay = 0x4,
-    kFlagSignDisplay = 0x8,
-    kFlagMeta = 0x10,
   };
 
   // Maps between a normalised position (0 to 1) and the plain range.
@@ -50,28 +42,12 @@ class IParam {
     double ValueToNormalized(double value, const IParam& param) const override;
   };
 
-  // normalized^exponent across the range.
-  class ShapePowCurve final : public Shape {
-   public:
-    explicit ShapePowCurve(double exponent) : mExponent(exponent) {}
-    std::unique_ptr<Shape> Clone() const override { return std::make_unique<ShapePowCurve>(*this); }
-    double NormalizedToValue(double normalized, const IParam& param) const override;
-    double ValueToNormalized(double value, const IParam& param) const override;
-
-   private:
-    double mExponent;
-  };
-
   IParam();
   IParam(const IParam&) = delete;
   IParam& operator=(const IParam&) = delete;
 
   void InitBool(const char* name, bool defaultValue, const char* label = "", int flags = 0,
                 const char* group = "", const char* offText = "off", const char* onText = "on");
-  void InitEnum(const char* name, int defaultValue, const std::vector<const char*>& texts,
-                int flags = 0, const char* group = "");
-  void InitInt(const char* name, int defaultValue, int minVal, int maxVal, const char* label = "",
-               int flags = 0, const char* group = "");
   void InitDouble(const char* name, double defaultVal, double minVal, double maxVal, double step,
                   const char* label = "", int flags = 0, const char* group = "",
                   const Shape& shape = ShapeLinear(), EParamUnit unit = kUnitCustom);
@@ -83,7 +59,6 @@ class IParam {
   double GetNormalized() const { return ToNormalized(Value()); }
   void Set(double value) { mValue.store(Constrain(value), std::memory_order_relaxed); }
   void SetNormalized(double normalized) { Set(FromNormalized(normalized)); }
-  void SetToDefault() { Set(mDefault); }
 
   // Stepped values go to the nearest multiple of the step (halves away from
   // zero), then every value is clamped to the range. NaN passes through.
@@ -92,20 +67,15 @@ class IParam {
   double FromNormalized(double normalized) const;
 
   void SetDisplayText(double value, const char* text);
-  int NDisplayTexts() const { return static_cast<int>(mDisplayTexts.size()); }
   // The display text for exactly this value, or null.
   const char* GetDisplayText(double value) const;
-  // The value whose display text is `text`; false when none.
-  bool MapDisplayText(const char* text, double* value) const;
 
   // Text of the current value, or of `value` (plain, or normalised when
   // `normalized`). Display texts take precedence when `withDisplayText`.
   void GetDisplay(WDL_String& display, bool withDisplayText = true) const;
   void GetDisplay(double value, bool normalized, WDL_String& display, bool withDisplayText = true) const;
-  // Plain value of a text typed by the user or sent by a host (0 when the
-  // text means nothing).
-  double StringToValue(const char* text) const;
-  // As StringToValue; false when the text is neither a display text nor a number.
+  // Plain value of a text typed by the user or sent by a host: a display
+  // text's value, or the number; false when the text is neither.
   bool ParseText(const char* text, double* value) const;
 
   const char* GetName() const { return mName.c_str(); }
@@ -121,7 +91,6 @@ class IParam {
   double GetRange() const { return mMax - mMin; }
   double GetStep() const { return mStep; }
   double GetDefault(bool normalized = false) const { return normalized ? ToNormalized(mDefault) : mDefault; }
-  int GetDisplayPrecision() const { return mDisplayPrecision; }
   // Number of steps a host sees: 0 for continuous values.
   int GetStepCount() const;
 

@@ -25,12 +25,6 @@ class IPlugAPIBase : public igraphics::IGEditorDelegate {
   int GetPluginVersion() const { return mVersion; }
   // "major.minor.patch".
   std::string GetPluginVersionStr() const;
-  int GetUniqueID() const { return mUniqueID; }
-  int GetMfrID() const { return mMfrID; }
-  int GetNumPresets() const { return mNumPresets; }
-  bool DoesStateChunks() const { return mDoesStateChunks; }
-  bool DoesMIDIIn() const { return mDoesMIDIIn; }
-  bool DoesMIDIOut() const { return mDoesMIDIOut; }
   bool HasUI() const { return mHasUI; }
   int GetEditorWidth() const { return mEditorWidth; }
   int GetEditorHeight() const { return mEditorHeight; }
@@ -62,12 +56,6 @@ class IPlugAPIBase : public igraphics::IGEditorDelegate {
   std::string mMfrName;
   std::string mBundleID;
   int mVersion;
-  int mUniqueID;
-  int mMfrID;
-  int mNumPresets;
-  bool mDoesStateChunks;
-  bool mDoesMIDIIn;
-  bool mDoesMIDIOut;
   bool mHasUI;
   int mEditorWidth;
   int mEditorHeight;

@@ -13,20 +13,12 @@ struct InstanceInfo {
 // The plug-in's identity and shape, copied by the base at construction.
 struct Config {
   int nParams = 0;
-  int nPresets = 0;
   const char* channelIOStr = "";
   const char* pluginName = "";
   const char* productName = "";
   const char* mfrName = "";
   int vendorVersion = 0;
-  int uniqueID = 0;
-  int mfrID = 0;
   int latency = 0;
-  bool plugDoesMidiIn = false;
-  bool plugDoesMidiOut = false;
-  bool plugDoesMPE = false;
-  bool plugDoesChunks = false;
-  int plugType = 0;
   bool plugHasUI = false;
   int plugWidth = 0;
   int plugHeight = 0;

@@ -56,27 +56,6 @@ TEST(VelkorParameters, SixParametersWithTheirDefaultsRangesAndUnits) {
   }
 }
 
-TEST(VelkorParameters, TheHostSeesIdsZeroToFivePlusBypass) {
-  Instance inst;
-  ASSERT_EQ(inst.controller()->getParameterCount(), 7);
-  for (int32 i = 0; i < 6; ++i) {
-    ParameterInfo info{};
-    ASSERT_EQ(inst.controller()->getParameterInfo(i, info), kResultOk);
-    EXPECT_EQ(info.id, static_cast<ParamID>(i));
-    EXPECT_EQ(iplug::UTF16ToUTF8(info.title), kTable[i].name);
-    EXPECT_EQ(iplug::UTF16ToUTF8(info.units), kTable[i].label);
-    EXPECT_DOUBLE_EQ(info.defaultNormalizedValue,
-                     (kTable[i].defaultValue - kTable[i].min) / (kTable[i].max - kTable[i].min));
-  }
-  ParameterInfo bypass{};
-  ASSERT_EQ(inst.controller()->getParameterInfo(6, bypass), kResultOk);
-  EXPECT_EQ(bypass.id, 0x10000u);
-  EXPECT_EQ(iplug::UTF16ToUTF8(bypass.title), "Bypass");
-  EXPECT_TRUE(bypass.flags & ParameterInfo::kIsBypass);
-  EXPECT_TRUE(bypass.flags & ParameterInfo::kIsList);
-  EXPECT_TRUE(bypass.flags & ParameterInfo::kCanAutomate);
-}
-
 TEST(VelkorParameters, SwitchesShowOffAndOnAndTakeOnlyThoseValues) {
   Instance inst;
   for (ParamID id : {3u, 4u}) {
@@ -111,9 +90,6 @@ TEST(VelkorParameters, ConfigurationAsTheFrameworkKeepsIt) {
   EXPECT_STREQ(v.GetMfrName(), "Brenholt");
   EXPECT_EQ(v.GetPluginVersion(), 0x103);
   EXPECT_EQ(v.GetPluginVersionStr(), "0.1.3");
-  EXPECT_EQ(static_cast<unsigned>(v.GetUniqueID()), 0x355A3863u);
-  EXPECT_EQ(static_cast<unsigned>(v.GetMfrID()), 0x51766A6Du);  // 'Qvjm'
-  EXPECT_EQ(v.GetNumPresets(), 1);
   EXPECT_TRUE(v.HasUI());
   EXPECT_EQ(v.GetEditorWidth(), 600);
   EXPECT_EQ(v.GetEditorHeight(), 400);
@@ -122,8 +98,6 @@ TEST(VelkorParameters, ConfigurationAsTheFrameworkKeepsIt) {
   EXPECT_EQ(v.GetMinHeight(), 200);
   EXPECT_EQ(v.GetMaxHeight(), 1600);
   EXPECT_FALSE(v.GetHostResizeEnabled());
-  EXPECT_FALSE(v.DoesMIDIIn());
-  EXPECT_FALSE(v.DoesMIDIOut());
   EXPECT_EQ(v.GetLatency(), 0);
   EXPECT_EQ(inst.processor()->getLatencySamples(), 0u);
   EXPECT_STREQ(v.GetBundleID(), "");

@@ -1,5 +1,3 @@
-#include <xmmintrin.h>
-
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -7,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include "alloc_counter.h"
 #include "model/my_model.h"
 #include "resampling/resampling_kel.h"
 #include "engine/resampling/block_limit.h"
@@ -294,82 +291,6 @@ TEST(VelkorProcessing, AnAnnouncedMaximumBeyondTheRingsIsHandledInSafePieces) {
   ASSERT_EQ(safe.Process(in, outSafe, 40000), kResultOk);
   EXPECT_EQ(outBig, outSafe);
   EXPECT_GT(Peak(outBig), 0.01);
-}
-
-TEST(VelkorProcessing, NonFiniteInputDoesNotPoisonTheNetwork) {
-  Instance dirty, clean;
-  dirty.Setup(48000.0, 256);
-  clean.Setup(48000.0, 256);
-  const double inf = std::numeric_limits<double>::infinity();
-  for (int b = 0; b < 8; ++b) {
-    Channels in = velkor_test::TestSignal(2, 256, 48000.0);
-    Channels zeroed = in;
-    for (int s : {3, 77, 200}) {
-      in[0][static_cast<std::size_t>(s)] = b % 2 ? inf : std::nan("");
-      in[1][static_cast<std::size_t>(s)] = -inf;
-      zeroed[0][static_cast<std::size_t>(s)] = 0.0;
-      zeroed[1][static_cast<std::size_t>(s)] = 0.0;
-    }
-    Channels outDirty = Zeros(2, 256), outClean = Zeros(2, 256);
-    ASSERT_EQ(dirty.Process(in, outDirty, 256), kResultOk);
-    ASSERT_EQ(clean.Process(zeroed, outClean, 256), kResultOk);
-    EXPECT_EQ(outDirty, outClean);
-    for (double v : outDirty[0]) ASSERT_TRUE(std::isfinite(v));
-  }
-}
-
-TEST(VelkorProcessing, HugeInputsKeepTheNetworkAlive) {
-  Instance inst;
-  inst.Setup(48000.0, 256);
-  Channels huge(2, std::vector<double>(256, 1e30));
-  Channels out = Zeros(2, 256);
-  ASSERT_EQ(inst.Process(huge, out, 256), kResultOk);
-  Channels quiet = velkor_test::TestSignal(2, 256, 48000.0);
-  double peak = 0.0;
-  for (int b = 0; b < 40; ++b) {
-    ASSERT_EQ(inst.Process(quiet, out, 256), kResultOk);
-    for (double v : out[0]) ASSERT_TRUE(std::isfinite(v));
-    if (b >= 30) peak = std::max(peak, Peak(out));
-  }
-  EXPECT_GT(peak, 1e-3) << "the effect still sounds after an absurd input";
-}
-
-TEST(VelkorProcessing, HostFloatingPointStateIsKept) {
-  Instance inst;
-  inst.Setup(44100.0, 256);
-  Channels in = velkor_test::TestSignal(2, 256, 44100.0);
-  Channels out = Zeros(2, 256);
-  const unsigned int before = _mm_getcsr();
-  ASSERT_EQ(inst.Process(in, out, 256), kResultOk);
-  const unsigned int after = _mm_getcsr();
-  EXPECT_EQ(after & ~0x3Fu, before & ~0x3Fu) << "no flush-to-zero or denormals-are-zero left on";
-  EXPECT_EQ(after & 0x8040u, 0u);
-}
-
-TEST(VelkorProcessing, ProcessingAllocatesNothingAfterSetUp) {
-  for (int sampleSize : {Steinberg::Vst::kSample64, Steinberg::Vst::kSample32}) {
-    Instance inst;
-    ASSERT_EQ(inst.Setup(44100.0, 1024, sampleSize), kResultOk);
-    Channels in64 = velkor_test::TestSignal(2, 3000, 44100.0);
-    Channels out64 = Zeros(2, 3000);
-    std::vector<std::vector<float>> in32(2, std::vector<float>(3000)), out32(2, std::vector<float>(3000));
-    for (int c = 0; c < 2; ++c)
-      for (int s = 0; s < 3000; ++s)
-        in32[static_cast<std::size_t>(c)][static_cast<std::size_t>(s)] =
-            static_cast<float>(in64[static_cast<std::size_t>(c)][static_cast<std::size_t>(s)]);
-    kit_test::TestChanges changes;
-    changes.Add(1, 0, 0.3);
-    changes.Add(0x10000, 0, 0.0);
-    const int sizes[] = {1024, 17, 1, 0, 999, 3000, 1024, 64, 2048};
-    test_support::AllocationScope scope;
-    for (int n : sizes) {
-      if (sampleSize == Steinberg::Vst::kSample64)
-        inst.Process(in64, out64, n, &changes);
-      else
-        inst.Process(in32, out32, n, &changes);
-    }
-    EXPECT_EQ(scope.allocations(), 0u) << (sampleSize == Steinberg::Vst::kSample64 ? "64-bit" : "32-bit");
-  }
 }
 
 // At the largest block one call may take, and one frame more: the effect

@@ -171,7 +171,7 @@ tresult PLUGIN_API IPlugVST3::setState(IBStream* state) {
       kResultFalse);
 }
 
-tresult PLUGIN_API IPlugVST3::setComponentState(IBStream* /*state*/) {
+tresult PLUGIN_API IPlugVST3::setComponentState(IBStream*) {
   return kResultOk;
 }
 
@@ -198,16 +198,15 @@ tresult PLUGIN_API IPlugVST3::setParamNormalized(ParamID tag, ParamValue value) 
       kResultFalse);
 }
 
-IPlugView* PLUGIN_API IPlugVST3::createView(FIDString /*name*/) {
+IPlugView* PLUGIN_API IPlugVST3::createView(FIDString) {
   return nullptr;  // the editor view comes with the graphics layer
 }
 
-tresult PLUGIN_API IPlugVST3::getMidiControllerAssignment(int32 /*busIndex*/, int16 /*channel*/,
-                                                          CtrlNumber /*midiControllerNumber*/, ParamID& /*id*/) {
+tresult PLUGIN_API IPlugVST3::getMidiControllerAssignment(int32, int16, CtrlNumber, ParamID&) {
   return kResultFalse;
 }
 
-tresult PLUGIN_API IPlugVST3::setChannelContextInfos(IAttributeList* /*list*/) {
+tresult PLUGIN_API IPlugVST3::setChannelContextInfos(IAttributeList*) {
   return kResultOk;
 }
 

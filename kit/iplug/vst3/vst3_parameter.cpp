@@ -22,7 +22,7 @@ ParameterInfo MakeInfo(const IParam& param, ParamID id) {
   info.defaultNormalizedValue = param.GetDefault(true);
   info.unitId = kRootUnitId;
   info.flags = param.GetCanAutomate() ? ParameterInfo::kCanAutomate : 0;
-  if (param.Type() == IParam::kTypeBool || param.Type() == IParam::kTypeEnum) info.flags |= ParameterInfo::kIsList;
+  if (param.Type() == IParam::kTypeBool) info.flags |= ParameterInfo::kIsList;
   return info;
 }
 

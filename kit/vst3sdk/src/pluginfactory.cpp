@@ -234,10 +234,9 @@ tresult PLUGIN_API CPluginFactory::createInstance (FIDString cid, FIDString iid,
 	return kNoInterface;
 }
 
-tresult PLUGIN_API CPluginFactory::setHostContext (FUnknown* context)
+tresult PLUGIN_API CPluginFactory::setHostContext (FUnknown*)
 {
-	hostContext = context;
-	return kResultOk;
+	return kResultOk;  // the classes need nothing from the host here
 }
 
 tresult PLUGIN_API CPluginFactory::queryInterface (const TUID iid, void** obj)

@@ -23,7 +23,11 @@ SpeakerArrangement arrangementFor(int channels) {
 }
 
 std::unique_ptr<PluginInstance> PluginInstance::create(PluginModule& module, std::string& error) {
-  IPluginFactory* factory = module.factory();
+  return create(*module.factory(), error);
+}
+
+std::unique_ptr<PluginInstance> PluginInstance::create(IPluginFactory& factoryRef, std::string& error) {
+  IPluginFactory* factory = &factoryRef;
   PClassInfo info{};
   if (factory->countClasses() < 1 || factory->getClassInfo(0, &info) != kResultOk) {
     error = "factory offers no class";

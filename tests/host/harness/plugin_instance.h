@@ -33,6 +33,7 @@ class PluginInstance {
 public:
   // Creates the first class of the module's factory; null with `error` set.
   static std::unique_ptr<PluginInstance> create(PluginModule& module, std::string& error);
+  static std::unique_ptr<PluginInstance> create(Steinberg::IPluginFactory& factory, std::string& error);
   ~PluginInstance();
   PluginInstance(const PluginInstance&) = delete;
   PluginInstance& operator=(const PluginInstance&) = delete;

@@ -1,5 +1,6 @@
 // The module's exports, factory and class information as a host reads them.
 #include "loaded_plugin.h"
+#include "tests/host/support/module_driver.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <cstring>
 
 namespace host_test {
@@ -10,24 +9,11 @@ namespace host_test {
 using namespace Steinberg;
 using namespace Steinberg::Vst;
 
-std::string bundlePathUnderTest() {
-  if (const char* env = std::getenv("VELKOR_VST3_BUNDLE"); env && *env) return env;
-  return VELKOR_VST3_BUNDLE_PATH;
-}
-
-vst3_host::PluginModule* module() {
-  static std::string error;
-  static std::unique_ptr<vst3_host::PluginModule> loaded =
-      vst3_host::PluginModule::load(bundlePathUnderTest(), error);
-  if (!loaded) ADD_FAILURE() << "cannot load the bundle: " << error;
-  return loaded.get();
-}
-
 std::unique_ptr<PluginInstance> newInstance(const std::string& hostName) {
-  auto* m = module();
-  if (!m) return nullptr;
+  auto* factory = factoryUnderTest();
+  if (!factory) return nullptr;
   std::string error;
-  auto instance = PluginInstance::create(*m, error);
+  auto instance = PluginInstance::create(*factory, error);
   if (!instance) {
     ADD_FAILURE() << error;
     return nullptr;

@@ -29,12 +29,11 @@ constexpr ParamID kParamOutput = 5;
 constexpr ParamID kParamBypass = 0x10000;
 constexpr int kParameterCount = 6;
 
-// Bundle under test: $VELKOR_VST3_BUNDLE, else the path the build gives.
-std::string bundlePathUnderTest();
-
-// The bundle under test, opened once per test process; null (with a test
-// failure recorded) when it cannot be loaded.
-vst3_host::PluginModule* module();
+// The factory under test. Each driver defines it: the loaded bundle's
+// (module_driver.cpp) or the effect's own, linked in-process
+// (tests/contract/in_process_driver.cpp). Null, with a test failure
+// recorded, when there is none.
+Steinberg::IPluginFactory* factoryUnderTest();
 
 // A new instance, initialised with a host of the given name.
 std::unique_ptr<PluginInstance> newInstance(const std::string& hostName = "Velkor Test Host");

@@ -55,7 +55,6 @@ TEST(EditorDelegate, ParamResetRunsEveryHookInIndexOrder) {
     EXPECT_EQ(d.plain[static_cast<std::size_t>(i)], i);
     EXPECT_EQ(d.ui[static_cast<std::size_t>(i)], std::make_pair(i, iplug::kReset));
   }
-  EXPECT_STREQ(iplug::ParamSourceName(iplug::kPresetRecall), "Preset");
   EXPECT_EQ(static_cast<int>(iplug::kPresetRecall), 2);
 }
 

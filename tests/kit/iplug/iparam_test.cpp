@@ -84,7 +84,9 @@ TEST(IParamBool, IsATwoStateSteppedList) {
   EXPECT_EQ(p.Type(), IParam::kTypeBool);
   EXPECT_TRUE(p.GetStepped());
   EXPECT_EQ(p.GetStepCount(), 1);
-  EXPECT_EQ(p.NDisplayTexts(), 2);
+  EXPECT_STREQ(p.GetDisplayText(0.0), "off");
+  EXPECT_STREQ(p.GetDisplayText(1.0), "on");
+  EXPECT_EQ(p.GetDisplayText(0.5), nullptr);
   EXPECT_STREQ(p.GetLabel(), "");
   EXPECT_EQ(p.Unit(), IParam::kUnitCustom);
   WDL_String s;
@@ -138,8 +140,6 @@ TEST(IParamValue, SetConstrains) {
   p.Set(11.0);
   EXPECT_DOUBLE_EQ(p.Value(), 10.0);
   p.SetNormalized(0.5);
-  EXPECT_DOUBLE_EQ(p.Value(), 5.0);
-  p.SetToDefault();
   EXPECT_DOUBLE_EQ(p.Value(), 5.0);
 }
 

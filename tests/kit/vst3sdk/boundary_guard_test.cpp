@@ -14,9 +14,6 @@ TEST (BoundaryGuard, PassesTheBodysResultThrough)
 	for (tresult r : {kResultOk, kResultFalse, kInvalidArgument, kNotImplemented})
 		EXPECT_EQ (vst3kit::guardedResult ([r] { return r; }), r);
 	EXPECT_EQ (vst3kit::guardedValue<double> ([] { return 0.25; }, -1.0), 0.25);
-	int calls = 0;
-	EXPECT_TRUE (vst3kit::guardedCall ([&] { ++calls; }));
-	EXPECT_EQ (calls, 1);
 }
 
 TEST (BoundaryGuard, TurnsAnyExceptionIntoTheFallback)
@@ -27,7 +24,6 @@ TEST (BoundaryGuard, TurnsAnyExceptionIntoTheFallback)
 	           kOutOfMemory);
 	EXPECT_EQ (vst3kit::guardedResult ([]() -> tresult { throw 42; }, kResultFalse), kResultFalse);
 	EXPECT_EQ (vst3kit::guardedValue<int32> ([]() -> int32 { throw std::logic_error ("y"); }, 7), 7);
-	EXPECT_FALSE (vst3kit::guardedCall ([] { throw std::out_of_range ("z"); }));
 }
 
 } // namespace

@@ -37,19 +37,4 @@ T guardedValue (Body&& body, T onException) noexcept
 	}
 }
 
-// Runs the body; answers false when it throws.
-template <typename Body>
-bool guardedCall (Body&& body) noexcept
-{
-	try
-	{
-		std::forward<Body> (body) ();
-		return true;
-	}
-	catch (...)
-	{
-		return false;
-	}
-}
-
 } // namespace vst3kit

@@ -46,9 +46,6 @@ public:
 	uint32 PLUGIN_API addRef () SMTG_OVERRIDE;
 	uint32 PLUGIN_API release () SMTG_OVERRIDE;
 
-	// The host context last given through setHostContext (not owned).
-	FUnknown* getHostContext () const { return hostContext; }
-
 private:
 	struct ClassEntry
 	{
@@ -64,7 +61,6 @@ private:
 	int32 refCount;
 	PFactoryInfo factoryInfo;
 	std::vector<ClassEntry> classes;
-	FUnknown* hostContext = nullptr;
 };
 
 } // namespace Steinberg

@@ -1,8 +1,10 @@
-// Whatever goes in, no NaN, infinity or subnormal comes out, at every rate.
-#include "loaded_plugin.h"
+// The bad-input contract: whatever goes in, no NaN, infinity or subnormal
+// comes out, and a bad sample does not silence the effect.
+#include "tests/host/support/loaded_plugin.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -10,6 +12,7 @@ using namespace Steinberg;
 using namespace Steinberg::Vst;
 using namespace host_test;
 
+// Every rate and sample size, every kind of bad sample.
 namespace {
 
 struct Material {
@@ -80,7 +83,7 @@ TEST_P(OutputChecks, EveryOutputSampleIsANormalNumberOrZero) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Host, OutputChecks,
+INSTANTIATE_TEST_SUITE_P(Contract, OutputChecks,
                          ::testing::Combine(::testing::Values(8000.0, 22050.0, 44100.0, 48000.0, 88200.0, 96000.0,
                                                               176400.0, 192000.0),
                                             ::testing::Values(kSample32, kSample64)),
@@ -120,6 +123,47 @@ TEST(OutputChecks, ABadSampleDoesNotSilenceTheEffect) {
   const Signal out = runner.run(Signal{x, x}, 512);
   EXPECT_TRUE(vst3_host::allFinite(out));
   EXPECT_GT(vst3_host::rms(out[0], 24000), 1e-3);
+}
+
+TEST(OutputChecks, NonFiniteSamplesInEveryBlockCountAsSilenceOnEachChannel) {
+  // Different bad values on the two channels, in each of eight blocks.
+  ProcessConfig config;
+  config.sampleSize = kSample64;
+  config.maxBlock = 256;
+  const double inf = std::numeric_limits<double>::infinity();
+  Signal dirty = guitarInput(2, 8 * 256, 48000.0);
+  Signal zeroed = dirty;
+  for (size_t block = 0; block < 8; ++block) {
+    for (size_t s : {3u, 77u, 200u}) {
+      dirty[0][block * 256 + s] = block % 2 ? inf : std::numeric_limits<double>::quiet_NaN();
+      dirty[1][block * 256 + s] = -inf;
+      zeroed[0][block * 256 + s] = 0.0;
+      zeroed[1][block * 256 + s] = 0.0;
+    }
+  }
+  const Signal out = render(config, dirty, 256);
+  EXPECT_EQ(out, render(config, zeroed, 256));
+  EXPECT_TRUE(vst3_host::allFinite(out));
+}
+
+TEST(OutputChecks, AHugeInputDoesNotSilenceTheEffect) {
+  ProcessConfig config;
+  config.sampleSize = kSample64;
+  config.maxBlock = 256;
+  auto instance = newProcessingInstance(config);
+  ASSERT_NE(instance, nullptr);
+  vst3_host::AudioRunner runner(*instance->processor(), kSample64, 2, 2, 256);
+  const Signal huge = vst3_host::makeSignal(2, 256, 1e30);
+  Signal out = vst3_host::makeSignal(2, 256);
+  ASSERT_EQ(runner.process(256, huge, 0, out), kResultOk);
+  const Signal quiet = guitarInput(2, 256, 48000.0);
+  double peak = 0.0;
+  for (int block = 0; block < 40; ++block) {
+    ASSERT_EQ(runner.process(256, quiet, 0, out), kResultOk);
+    ASSERT_TRUE(vst3_host::allFinite(out));
+    if (block >= 30) peak = std::max(peak, vst3_host::peak(out[0]));
+  }
+  EXPECT_GT(peak, 1e-3) << "the effect still sounds after an absurd input";
 }
 
 } // namespace

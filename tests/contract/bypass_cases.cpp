@@ -1,5 +1,5 @@
-// Bypass through the host-visible parameter 0x10000.
-#include "loaded_plugin.h"
+// The bypass contract, through the host-visible parameter 0x10000.
+#include "tests/host/support/loaded_plugin.h"
 
 #include <gtest/gtest.h>
 
@@ -7,6 +7,7 @@ using namespace Steinberg;
 using namespace Steinberg::Vst;
 using namespace host_test;
 
+// Copies and silences, switched by values above one half.
 namespace {
 
 struct BypassCase {
@@ -52,7 +53,7 @@ TEST_P(Bypass, CopiesEachInputChannelToTheSameOutputAndSilencesTheRest) {
   EXPECT_EQ(decodeState(instance->saveState()).bypass, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Host, Bypass,
+INSTANTIATE_TEST_SUITE_P(Contract, Bypass,
                          ::testing::Values(BypassCase{1, 1, kSample32}, BypassCase{1, 2, kSample32},
                                            BypassCase{2, 2, kSample32}, BypassCase{1, 2, kSample64},
                                            BypassCase{2, 2, kSample64}),
