@@ -69,6 +69,7 @@ class IParam {
   void SetDisplayText(double value, const char* text);
   // The display text for exactly this value, or null.
   const char* GetDisplayText(double value) const;
+  int NDisplayTexts() const { return static_cast<int>(mDisplayTexts.size()); }
 
   // Text of the current value, or of `value` (plain, or normalised when
   // `normalized`). Display texts take precedence when `withDisplayText`.

@@ -17,6 +17,10 @@ constexpr unsigned kBypassParamId = 0x10000;
 // Period of the idle timer.
 constexpr int IDLE_TIMER_RATE = 20;
 
+// A control with no tag, a control bound to no parameter.
+constexpr int kNoTag = -1;
+constexpr int kNoParameter = -1;
+
 // Longest text of a parameter value.
 constexpr int MAX_PARAM_DISPLAY_LEN = 32;
 

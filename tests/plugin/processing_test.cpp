@@ -8,6 +8,7 @@
 #include "model/my_model.h"
 #include "resampling/resampling_kel.h"
 #include "engine/resampling/block_limit.h"
+#include "tests/support/alloc_counter.h"
 #include "velkor_test_support.h"
 
 using Steinberg::kResultFalse;

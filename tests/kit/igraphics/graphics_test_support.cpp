@@ -20,7 +20,11 @@ RecordingDelegate::RecordingDelegate() : IGEditorDelegate(4) {
   GetParam(0)->InitDouble("Gain", 0.0, -12.0, 12.0, 0.1, "dB");
   GetParam(1)->InitBool("Tight", false);
   GetParam(2)->InitDouble("Tone", 5.0, 0.0, 10.0, 0.01);
-  GetParam(3)->InitEnum("Mode", 0, {"A", "B", "C"});
+  // Three states with display texts, as a list parameter would have.
+  GetParam(3)->InitDouble("Mode", 0.0, 0.0, 2.0, 1.0);
+  GetParam(3)->SetDisplayText(0.0, "A");
+  GetParam(3)->SetDisplayText(1.0, "B");
+  GetParam(3)->SetDisplayText(2.0, "C");
 }
 
 std::string TestFontPath() { return "/usr/share/fonts/truetype/roboto/unhinted/RobotoTTF/Roboto-Regular.ttf"; }
