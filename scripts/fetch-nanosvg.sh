@@ -18,9 +18,11 @@ fi
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 mkdir -p "$work/parts" "$work/state/lists/partial" "$work/cache/archives/partial" "$work/get"
-cat >"$work/trixie.list" <<LIST
-deb [signed-by=/usr/share/keyrings/debian-archive-keyring.gpg] http://deb.debian.org/debian trixie main
-LIST
+# The same Debian mirror the machine's own apt uses, for the next release.
+mirror=$(apt-get indextargets --format '$(REPO_URI) $(RELEASE) $(COMPONENT)' 'Identifier: Packages' |
+         awk '$2 == "bookworm" && $3 == "main" { print $1; exit }')
+[ -n "$mirror" ] || { echo "fetch-nanosvg: the machine's apt sources name no bookworm main mirror" >&2; exit 1; }
+echo "deb [signed-by=/usr/share/keyrings/debian-archive-keyring.gpg] $mirror trixie main" >"$work/trixie.list"
 opts=(-o Dir::Etc::SourceList="$work/trixie.list" -o Dir::Etc::SourceParts="$work/parts"
       -o Dir::State="$work/state" -o Dir::Cache="$work/cache"
       -o Dir::State::status=/var/lib/dpkg/status -o APT::Sandbox::User=root -q)
