@@ -79,7 +79,7 @@ TEST_F(RecolorFixture, AControlWithoutTheStyleKeepsItsColoursButAllAreRedrawn) {
   velkor::RecolorControl(nullptr, "#F00A64");  // nothing to do
 }
 
-TEST_F(RecolorFixture, ThemeCodeReproducesTheSpec) {
+TEST_F(RecolorFixture, ThemeCodeReproducesTheControlColours) {
   velkor::RecolorControl(knob, "#17BEBB");
   const IVStyle& s = dynamic_cast<IVectorBase*>(knob)->GetStyle();
   for (EVColor role : {kPR, kFR, kX1, kX3})

@@ -30,7 +30,7 @@ TEST(Styles, Colours) {
   for (const Case& c : cases) EXPECT_EQ(c.got, c.want) << c.name;
 }
 
-TEST(Styles, ControlColourSpecSlots) {
+TEST(Styles, ControlColourSlots) {
   const IColor want[kNumVColors] = {
       IColor(0, 0, 0, 0),       IColor(255, 23, 190, 187), IColor(76, 23, 190, 187),
       IColor(102, 23, 190, 187), IColor(25, 242, 242, 242), IColor(60, 0, 0, 0),
