@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 
 #include "kit/igraphics/icontrols.h"
 #include "kit/igraphics/igraphics_backend.h"
@@ -732,17 +733,31 @@ void IGraphics::FillTriangle(const IColor& color, float x1, float y1, float x2, 
 void IGraphics::DrawGrid(const IColor& color, const IRECT& bounds, float gridSizeH, float gridSizeV,
                          const IBlend* pBlend, float thickness) {
   if (color.A == 0 || bounds.Empty()) return;
+  if (!std::isfinite(bounds.L) || !std::isfinite(bounds.T) || !std::isfinite(bounds.R) || !std::isfinite(bounds.B))
+    return;
+  // Lines at from + k x size (k = 1, 2, ...) below `to`, counted by index so
+  // that a size lost in the rounding of large coordinates cannot stall the
+  // loop; only those on the surface, and at most kMaxGridLines of them.
+  constexpr int kMaxGridLines = 1 << 16;
+  const auto lines = [](float from, float to, float size, float surface, const auto& emit) {
+    if (!(size > 0.f) || !std::isfinite(size)) return;
+    const double first = std::max(1.0, std::ceil((0.0 - static_cast<double>(from)) / static_cast<double>(size)));
+    if (!(first < static_cast<double>(std::numeric_limits<int>::max()))) return;
+    for (int k = static_cast<int>(first), n = 0; n < kMaxGridLines; ++k, ++n) {
+      const float v = from + static_cast<float>(k) * size;
+      if (!(v < to) || v > surface) break;
+      emit(v);
+    }
+  };
   cairo_new_path(mContext);
-  if (gridSizeH > 0.f)
-    for (float x = bounds.L + gridSizeH; x < bounds.R; x += gridSizeH) {
-      cairo_move_to(mContext, x, bounds.T);
-      cairo_line_to(mContext, x, bounds.B);
-    }
-  if (gridSizeV > 0.f)
-    for (float y = bounds.T + gridSizeV; y < bounds.B; y += gridSizeV) {
-      cairo_move_to(mContext, bounds.L, y);
-      cairo_line_to(mContext, bounds.R, y);
-    }
+  lines(bounds.L, bounds.R, gridSizeH, static_cast<float>(mWidth), [&](float x) {
+    cairo_move_to(mContext, x, bounds.T);
+    cairo_line_to(mContext, x, bounds.B);
+  });
+  lines(bounds.T, bounds.B, gridSizeV, static_cast<float>(mHeight), [&](float y) {
+    cairo_move_to(mContext, bounds.L, y);
+    cairo_line_to(mContext, bounds.R, y);
+  });
   SetColor(color, pBlend);
   cairo_set_line_width(mContext, thickness);
   cairo_stroke(mContext);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 #include "tests/kit/igraphics/graphics_test_support.h"
 
@@ -404,6 +405,43 @@ TEST(GraphicsFrames, PartialRedrawGivesTheSamePixelsAsAFullOne) {
     const std::vector<unsigned char> full(g->GetPixels(), g->GetPixels() + n);
     EXPECT_TRUE(partial == full) << "scale " << scale;
   }
+}
+
+// Coordinates where the cell size is lost in the rounding, or infinite
+// bounds, still end the grid; a normal grid is unchanged.
+TEST(GraphicsDrawing, GridEndsForAnyBounds) {
+  struct Grid : IControl {
+    IRECT r;
+    float size;
+    Grid(const IRECT& bounds, float s) : IControl(IRECT(0, 0, 100, 100)), r(bounds), size(s) {}
+    void Draw(IGraphics& g) override { g.DrawGrid(COLOR_BLACK, r, size, size); }
+  };
+  const float inf = std::numeric_limits<float>::infinity();
+  const IRECT cases[] = {
+      IRECT(0, 0, 100, 100),           IRECT(1e9f, 1e9f, 1.1e9f, 1.1e9f), IRECT(-1e9f, -1e9f, 50, 50),
+      IRECT(-inf, -inf, 100, 100),     IRECT(0, 0, inf, inf),             IRECT(-1e30f, -1e30f, 1e30f, 1e30f),
+  };
+  for (float size : {2.f, 1e-20f}) {
+    for (const IRECT& r : cases) {
+      RecordingDelegate dlg;
+      ManualClock clock;
+      auto g = MakeGraphics(dlg, clock, 100, 100);
+      g->AttachControl(new Grid(r, size));
+      g->DrawAll();
+    }
+  }
+  // Lines at 10, 20, ... 90 of a 100-point grid: pixels on a line are dark.
+  RecordingDelegate dlg;
+  ManualClock clock;
+  auto g = MakeGraphics(dlg, clock, 100, 100);
+  g->AttachControl(new Grid(IRECT(0.5f, 0.5f, 100.5f, 100.5f), 10.f));
+  g->DrawAll();
+  const auto alpha = [&](int x, int y) { return g->GetPixels()[y * g->GetPixelStride() + x * 4 + 3]; };
+  EXPECT_EQ(alpha(10, 5), 255);
+  EXPECT_EQ(alpha(90, 5), 255);
+  EXPECT_EQ(alpha(5, 50), 255);
+  EXPECT_EQ(alpha(5, 5), 0);
+  EXPECT_EQ(alpha(15, 15), 0);
 }
 
 }  // namespace

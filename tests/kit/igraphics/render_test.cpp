@@ -1,7 +1,6 @@
 // Pictures: each stock control drawn offscreen in its states at scales 1
 // and 2, compared with the committed goldens. KIT_UPDATE_GOLDENS=1 writes
 // them instead; KIT_CONTACT_SHEET=<file.png> also writes a contact sheet.
-#include <cairo.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -9,6 +8,7 @@
 #include <functional>
 #include <string>
 
+#include "tests/kit/igraphics/golden_support.h"
 #include "tests/kit/igraphics/graphics_test_support.h"
 
 namespace kit_test {
@@ -16,10 +16,6 @@ namespace {
 
 constexpr int kW = 120;
 constexpr int kH = 90;
-// A pixel passes when no channel differs by more than this (rounding in a
-// different cairo or FreeType build); an edge that moved by one pixel
-// differs by far more.
-constexpr int kTolerance = 16;
 
 struct Scene {
   const char* name;
@@ -131,55 +127,6 @@ const Scene kScenes[] = {
        g.AttachCornerResizer(EUIResizerMode::Scale, false, COLOR_GRAY);
      }},
 };
-
-struct Image {
-  int w = 0, h = 0;
-  std::vector<std::uint32_t> px;
-};
-
-Image Capture(const IGraphics& g) {
-  Image im;
-  im.w = g.WindowWidth();
-  im.h = g.WindowHeight();
-  for (int y = 0; y < im.h; ++y) {
-    const auto* row = reinterpret_cast<const std::uint32_t*>(g.GetPixels() + y * g.GetPixelStride());
-    im.px.insert(im.px.end(), row, row + im.w);
-  }
-  return im;
-}
-
-Image ReadPNG(const std::string& path) {
-  Image im;
-  cairo_surface_t* s = cairo_image_surface_create_from_png(path.c_str());
-  if (cairo_surface_status(s) == CAIRO_STATUS_SUCCESS) {
-    cairo_surface_flush(s);
-    im.w = cairo_image_surface_get_width(s);
-    im.h = cairo_image_surface_get_height(s);
-    const unsigned char* data = cairo_image_surface_get_data(s);
-    const int stride = cairo_image_surface_get_stride(s);
-    for (int y = 0; y < im.h; ++y) {
-      const auto* row = reinterpret_cast<const std::uint32_t*>(data + y * stride);
-      im.px.insert(im.px.end(), row, row + im.w);
-    }
-  }
-  cairo_surface_destroy(s);
-  return im;
-}
-
-// Number of pixels that differ by more than the tolerance in any channel.
-long CountBadPixels(const Image& a, const Image& b) {
-  if (a.w != b.w || a.h != b.h) return -1;
-  long bad = 0;
-  for (std::size_t i = 0; i < a.px.size(); ++i)
-    for (int shift = 0; shift < 32; shift += 8) {
-      const int d = static_cast<int>((a.px[i] >> shift) & 0xff) - static_cast<int>((b.px[i] >> shift) & 0xff);
-      if (d > kTolerance || d < -kTolerance) {
-        ++bad;
-        break;
-      }
-    }
-  return bad;
-}
 
 std::string GoldenPath(const char* scene, int scale) {
   return std::string(KIT_GOLDEN_DIR) + "/" + scene + "@" + std::to_string(scale) + "x.png";
