@@ -13,6 +13,6 @@ cmake --build "$dir" --target velkor_editor_tests
 bash scripts/fetch-fonts.sh "$dir/tests/editor/fonts" >/dev/null
 tests=$dir/tests/editor/velkor_editor_tests
 mkdir -p tests/fixtures/editor
-EDITOR_UPDATE_GOLDENS=1 "$tests" --gtest_filter='Controls/EditorPictures.*' >/dev/null
+EDITOR_UPDATE_GOLDENS=1 "$tests" --gtest_filter='Controls/EditorPictures.*:Scales/EditorLayoutPicture.*' >/dev/null
 EDITOR_CONTACT_SHEET="$sheet" "$tests" --gtest_filter='EditorPictureStates.ContactSheet'
 echo "goldens in tests/fixtures/editor/, contact sheet in $sheet"
