@@ -8,7 +8,8 @@
 #   tools/train/run.sh --quick      tiny data and a few seconds of training, all output
 #                                   kept in the work folder (checks the pipeline runs)
 # Options: --work DIR (default tools/train/work/full, or /tmp/velkor-train-quick),
-#          --minutes N (training time), --skip-data (reuse DIR/data.npz)
+#          --minutes N (training time), --lr X (start learning rate),
+#          --skip-data (reuse DIR/data.npz)
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 root="$(cd "$here/../.." && pwd)"
@@ -17,12 +18,14 @@ py=/usr/bin/python3
 quick=0
 work=""
 minutes=38
+lr=()
 skip_data=0
 while [ $# -gt 0 ]; do
   case "$1" in
     --quick) quick=1 ;;
     --work) work="$2"; shift ;;
     --minutes) minutes="$2"; shift ;;
+    --lr) lr=(--lr "$2"); shift ;;
     --skip-data) skip_data=1 ;;
     *) echo "run.sh: unknown option $1" >&2; exit 2 ;;
   esac
@@ -59,7 +62,7 @@ fi
 # the table the engine has now, scored on the same held-out data
 $py assess.py --work "$work" --out "$work/assess_before.json"
 t1=$(stamp)
-$py train.py --work "$work" "${train_args[@]}"
+$py train.py --work "$work" "${train_args[@]}" "${lr[@]}"
 t2=$(stamp)
 $py assess.py --work "$work" --weights "$work/weights.npy" --out "$work/assess_after.json"
 $py export.py --work "$work" "${export_args[@]}"

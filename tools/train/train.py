@@ -132,6 +132,10 @@ def main():
     budget = args.minutes * 60.0
     t0 = time.time()
     best = (math.inf, net.to_table(), -1)
+    if args.resume:   # the starting table competes too
+        v0, _ = val_score(net, val)
+        best = (float(np.mean(v0)), net.to_table(), 0)
+        print("start  val hp %.4f (max %.4f)" % (best[0], float(np.max(v0))), flush=True)
     log = []
     epoch = 0
     updates = 0
