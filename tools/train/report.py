@@ -163,7 +163,7 @@ def main():
              % (len(data["train"]), sec["train"], mat["guitar"], mat["pluck"], mat["bass"], mat["synth"], sec["val"]))
     L.append("The audio is cut into passages of 0.5 to 3 s, each faded out and followed by exact silence "
              "(0.05 to 0.6 s, sometimes 1 to 2 s), so every setting sees decays into true silence. Each "
-             "passage gets its own peak level: 88 %% drawn uniformly from -52 to 0 dBFS, 12 %% driven to "
+             "passage gets its own peak level: 88 % drawn uniformly from -52 to 0 dBFS, 12 % driven to "
              "1.5 to 5 and clipped at 0 dBFS.\n")
     L.append("Held out: %d main settings (%g s each), %d quiet clips, %d hot clips, %d Drive 10 mid-Tone "
              "clips (%g s each) and %d steady tones (%g s).\n" % (
@@ -177,15 +177,23 @@ def main():
     a = train["args"]
     L.append("## Training\n")
     L.append("Adam, lr %g with cosine decay to 2 %% over %g min, batch %d sequences of %d warm-up + "
-             "%d x %d samples (truncated BPTT, state carried between chunks); each sequence with a "
-             "random polarity (input and circuit output negated together: the circuit is "
-             "odd-symmetric, so the flipped copies need no simulation). Loss per sequence, on the "
-             "error after the 5 Hz high-pass (filter state carried between chunks): "
-             "ESR + pre-emphasised ESR + %g x (mean raw error)^2 / power, where each power is the "
-             "sequence's own circuit output power (high-passed, and pre-emphasised for that term) "
-             "plus %g x the setting's; gradient norm clipped at 1; the epoch with the lowest mean "
-             "validation ESR after the high-pass is kept.\n"
-             % (a["lr"], a["minutes"], a["batch"], a["warmup"], a["chunks"], a["chunk"], a["dc_weight"], a["floor"]))
+             "%d x %d samples (truncated BPTT, state carried between chunks); %s. "
+             "Loss per sequence, on the error after the 5 Hz high-pass (filter state carried "
+             "between chunks): ESR + pre-emphasised ESR + %g x (mean raw error)^2 / power%s, where "
+             "each power is the sequence's own circuit output power (high-passed, and "
+             "pre-emphasised for that term) plus %g x the setting's; gradient norm clipped at 1; "
+             "the epoch with the lowest mean validation ESR after the high-pass is kept%s.\n"
+             % (a["lr"], a["minutes"], a["batch"], a["warmup"], a["chunks"], a["chunk"],
+                "each sequence twice in its batch, the second copy with input and circuit output "
+                "negated (the circuit is odd-symmetric, so the flipped copies need no simulation)"
+                if "even_weight" in a else "each sequence with a random polarity",
+                a["dc_weight"],
+                " + %g x (high-passed even part of the response, (y(x) + y(-x)) / 2)^2 / power"
+                % a["even_weight"] if "even_weight" in a else "", a["floor"],
+                " (the table training started from competes as epoch 0)" if a.get("resume") else ""))
+    if a.get("resume"):
+        L.append("Training started from %s.\n" % ("the table the engine had when the run started"
+                                                 if a["resume"] == "engine" else a["resume"]))
     with open(args.out, "w") as f:
         f.write("\n".join(L))
 
