@@ -65,7 +65,7 @@ def write_fixtures(net, data, meta, out_dir=FIXTURES):
     os.makedirs(out_dir, exist_ok=True)
     # (1) the network itself on a short clip, blocks of mixed sizes
     n = sum(MODEL_BLOCKS)
-    src = data["test_x_1"]
+    src = data["main_x_1" if "main_x_1" in data.files else "main_x_0"]
     start = int(np.argmax(np.convolve(src ** 2, np.ones(n), "valid"))) if len(src) > n else 0
     x = np.zeros(n, np.float32)
     part = src[start:start + n]

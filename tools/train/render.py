@@ -173,3 +173,179 @@ def render_pool(seed, guitar_seconds, synth_seconds, workdir=None):
             os.remove(os.path.join(tmp, f))
         os.rmdir(tmp)
     return np.concatenate([guitar, synth]).astype(np.float32)
+
+
+# ---- own material: plucked strings, bass, levels from quiet to clipped ----
+
+GUITAR_MIDI = (40, 76)   # E2 .. E5
+BASS_MIDI = (28, 52)     # E1 .. E3
+
+
+def _hz(note):
+    return 440.0 * 2.0 ** ((note - 69) / 12.0)
+
+
+def pluck(rng, freq, seconds, brightness, decay_s):
+    """One Karplus-Strong string: a filtered noise burst circulating in a
+    delay line with a two-point average (fractional delay by an all-pass)."""
+    n = int(seconds * FS)
+    period = FS / freq
+    N = int(np.floor(period - 0.5))
+    frac = period - 0.5 - N          # delay left for the all-pass
+    c = (1.0 - frac) / (1.0 + frac)
+    # loop gain per period for a 60 dB decay in decay_s
+    rho = 10.0 ** (-3.0 * period / (FS * decay_s))
+    burst = rng.uniform(-1, 1, N)
+    b, a = butter(1, min(0.95, brightness), btype="low")
+    burst = lfilter(b, a, burst)
+    pos = float(rng.uniform(0.1, 0.45))   # pick position: comb on the burst
+    lag = max(1, int(pos * N))
+    burst[lag:] -= burst[:-lag].copy()
+    burst -= burst.mean()
+    buf = np.zeros(n + N + 2)
+    buf[:N] = burst
+    out = np.empty(n)
+    ap_x = ap_y = 0.0
+    prev = 0.0
+    # sample loop over the string; n is small (a note lasts a few seconds)
+    for i in range(n):
+        v = buf[i]
+        avg = 0.5 * (v + prev) * rho
+        prev = v
+        y = c * avg + ap_x - c * ap_y
+        ap_x, ap_y = avg, y
+        buf[i + N] += y
+        out[i] = v
+    return out
+
+
+def _env_cut(x, release_s):
+    """Damps the tail of a note over release_s at its end."""
+    r = min(len(x), max(1, int(release_s * FS)))
+    x[-r:] *= np.linspace(1.0, 0.0, r) ** 2
+    return x
+
+
+def pluck_phrase(rng, seconds, bass=False):
+    """A line or strummed chords on Karplus-Strong strings, with the last
+    note left to ring out into exact silence."""
+    n = int(seconds * FS)
+    out = np.zeros(n + 4 * FS)
+    lo, hi = BASS_MIDI if bass else GUITAR_MIDI
+    root = int(rng.integers(lo, lo + 12))
+    beat = float(rng.uniform(0.15, 0.5))
+    t = 0
+    while t < n:
+        chord = (not bass) and rng.random() < 0.35
+        notes = [root + int(rng.choice(PENTATONIC))]
+        if chord:
+            shape = CHORDS[rng.choice(list(CHORDS))]
+            notes = [min(hi, root + s) for s in shape]
+        length = int(beat * float(rng.choice([0.5, 1, 1, 2, 3])) * FS)
+        last = t + length >= n
+        ring = (2.5 if bass else 1.8) if last else length / FS + 0.02
+        for k, note in enumerate(notes):
+            note = int(np.clip(note, lo, hi))
+            decay = float(rng.uniform(0.8, 3.0) if bass else rng.uniform(0.5, 2.5))
+            bright = float(rng.uniform(0.08, 0.3) if bass else rng.uniform(0.2, 0.9))
+            s = pluck(rng, _hz(note), ring, bright, decay)
+            s = _env_cut(s, 0.01 if not last else 0.3)
+            vel = float(rng.uniform(0.4, 1.0)) * (1 - 0.08 * k)
+            at = t + int(k * rng.uniform(0.006, 0.02) * FS)
+            out[at:at + len(s)] += vel * s[:len(out) - at]
+        t += length
+    end = n + int((2.5 if bass else 1.8) * FS)
+    return out[:end]
+
+
+def draw_level(rng):
+    """Peak level of a passage: mostly -50 to 0 dBFS, sometimes driven into
+    clipping at 0 dBFS. Returns (peak, clipped)."""
+    if rng.random() < 0.12:
+        return float(rng.uniform(1.5, 5.0)), True
+    return float(10.0 ** (rng.uniform(-52.0, 0.0) / 20.0)), False
+
+
+def place(x, peak, clipped):
+    x = np.asarray(x, np.float64)
+    m = np.max(np.abs(x))
+    if m < 1e-12:
+        return x
+    y = x * (peak / m)
+    return np.clip(y, -1.0, 1.0) if clipped else y
+
+
+def passages(audio, rng, min_s=0.8, max_s=3.0):
+    """Cuts a long render into passages, each faded out into silence."""
+    out = []
+    pos = 0
+    while pos < len(audio) - int(0.3 * FS):
+        n = int(rng.uniform(min_s, max_s) * FS)
+        seg = audio[pos:pos + n].copy()
+        pos += n
+        if np.max(np.abs(seg)) < 1e-6:
+            continue
+        k = min(len(seg), int(0.002 * FS))
+        seg[:k] *= np.linspace(0, 1, k)
+        out.append(_env_cut(seg, float(rng.uniform(0.03, 0.3))))
+    return out
+
+
+def render_mix(seed, seconds, level="mixed"):
+    """A stream of passages with exact silence between them, `seconds` long.
+
+    seconds: dict with the seconds of "guitar" (FluidSynth), "pluck", "bass"
+    (Karplus-Strong) and "synth" (sweeps, noise bursts).
+    level: "mixed" (-50 to 0 dBFS peaks, some clipped), a number (every
+    passage at that peak in dBFS), "hot" (every passage clipped at 0 dBFS) or
+    "normal" (-20 to -6 dBFS)."""
+    rng = np.random.default_rng(seed)
+    parts = []
+    g = seconds.get("guitar", 0.0)
+    if g > 0:
+        tmp = tempfile.mkdtemp(prefix="velkor-render-")
+        try:
+            gtr = render_midi(riff_events(rng, g + 1.0), g + 1.0, tmp)
+        finally:
+            for f in os.listdir(tmp):
+                os.remove(os.path.join(tmp, f))
+            os.rmdir(tmp)
+        parts += passages(gtr, rng)
+    for kind, bass in (("pluck", False), ("bass", True)):
+        left = seconds.get(kind, 0.0)
+        while left > 0.3:
+            p = pluck_phrase(rng, float(rng.uniform(0.6, 2.0)), bass)
+            parts.append(p)
+            left -= len(p) / FS
+    s = seconds.get("synth", 0.0)
+    if s > 0:
+        parts += passages(synthetic(rng, s), rng, 0.5, 2.0)
+    order = rng.permutation(len(parts))
+    out = []
+    for i in order:
+        if level == "mixed":
+            peak, clipped = draw_level(rng)
+        elif level == "hot":
+            peak, clipped = float(rng.uniform(2.0, 5.0)), True
+        elif level == "normal":
+            peak, clipped = float(10.0 ** (rng.uniform(-20.0, -6.0) / 20.0)), False
+        else:
+            peak, clipped = float(10.0 ** (float(level) / 20.0)), False
+        out.append(place(parts[i], peak, clipped))
+        gap = rng.uniform(1.0, 2.0) if rng.random() < 0.15 else rng.uniform(0.05, 0.6)
+        out.append(np.zeros(int(gap * FS)))
+    total = int(sum(seconds.values()) * FS)
+    x = np.concatenate(out) if out else np.zeros(total)
+    if len(x) < total:
+        x = np.concatenate([x, np.zeros(total - len(x))])
+    x = x[:total].copy()
+    k = min(len(x), int(0.01 * FS))
+    x[-k:] *= np.linspace(1, 0, k)   # no cut-off step at the end
+    return x.astype(np.float32)
+
+
+def steady_tone(freq, amplitude, seconds):
+    """A sine with a 20 ms fade-in, for the harmonic measurements."""
+    n = int(seconds * FS)
+    t = np.arange(n) / FS
+    return (amplitude * np.minimum(1.0, t / 0.02) * np.sin(2 * np.pi * freq * t)).astype(np.float32)

@@ -76,7 +76,7 @@ TEST(TrainedWeights, ReproducesTrainingFrameworkOutput) {
     if (diff > worst) worst = diff, worst_at = i;
     energy += output[i] * output[i];
   }
-  EXPECT_LE(worst, 1e-4) << "at sample " << worst_at;
+  EXPECT_LE(worst, 2e-5) << "at sample " << worst_at;
   EXPECT_GT(std::sqrt(energy / static_cast<double>(output.size())), 1e-3) << "the clip must not be silent";
 }
 
