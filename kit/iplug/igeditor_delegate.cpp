@@ -24,10 +24,24 @@ void IGEditorDelegate::SendParameterValueFromDelegate(int paramIdx, double value
 }
 
 void* IGEditorDelegate::OpenWindow(void* pParent) {
+  if (!PrepareGraphics()) return nullptr;
+  return CompleteOpen(pParent);
+}
+
+IGraphics* IGEditorDelegate::PrepareGraphics() {
   if (!mGraphics && mMakeGraphicsFunc) mMakeGraphicsFunc();  // the object attaches itself
   if (!mGraphics || !mReceiver) return nullptr;
+  if (mRemembered.width > 0 && mRemembered.height > 0)
+    mReceiver->ResizeEditor(mRemembered.width, mRemembered.height, mRemembered.scale);
+  return mGraphics;
+}
+
+void* IGEditorDelegate::CompleteOpen(void* pParent, float screenScale) {
+  if (!mGraphics || !mReceiver) return nullptr;
   void* window = mReceiver->OpenPlatformWindow(pParent);
+  if (screenScale > 0.f) mReceiver->SetEditorScreenScale(screenScale);
   if (mLayoutFunc) mLayoutFunc(mGraphics);
+  mReceiver->OnEditorLaidOut();
   OnUIOpen();
   return window;
 }
@@ -35,6 +49,9 @@ void* IGEditorDelegate::OpenWindow(void* pParent) {
 void IGEditorDelegate::CloseWindow() {
   if (!mReceiver) return;
   OnUIClose();
+  mRemembered.width = mReceiver->EditorWidth();
+  mRemembered.height = mReceiver->EditorHeight();
+  mRemembered.scale = mReceiver->EditorDrawScale();
   IEditorReceiver* receiver = mReceiver;
   mReceiver = nullptr;
   mGraphics = nullptr;
