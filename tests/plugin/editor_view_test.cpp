@@ -19,6 +19,7 @@
 #include "kit/igraphics/folder_resource_locator.h"
 #include "kit/igraphics/icontrols.h"
 #include "kit/igraphics/igraphics.h"
+#include "kit/igraphics/igraphics_linux.h"
 #include "pluginterfaces/gui/iplugview.h"
 #include "pluginterfaces/vst/ivsteditcontroller.h"
 #include "tests/kit/igraphics_platform/test_run_loop.h"
@@ -241,8 +242,9 @@ TEST_F(EditorViewTest, MetersReachTheOpenEditorAndAreDroppedWhileClosed) {
   std::vector<std::vector<double>> out(2, std::vector<double>(512));
   for (int i = 0; i < 4; ++i) mInst->Process(in, out, 512);
   EXPECT_GT(mInst->effect().InputSender().NumWaiting(), 0);
-  ASSERT_EQ(Attach(), kResultOk);
   const unsigned long before = mInst->effect().DeliveredControlMessages();
+  EXPECT_EQ(before, 0u) << "nothing reaches a closed editor";
+  ASSERT_EQ(Attach(), kResultOk);
   ASSERT_TRUE(mLoop.PumpUntil([&] { return mInst->effect().DeliveredControlMessages() > before; }))
       << "the view's idle tick drains the meters to the editor";
   EXPECT_EQ(mInst->effect().InputSender().NumWaiting(), 0);
@@ -357,6 +359,17 @@ TEST_F(EditorViewTest, AnIdleEditorDrawsNothing) {
                        ((after.ru_utime.tv_usec - before.ru_utime.tv_usec) + (after.ru_stime.tv_usec - before.ru_stime.tv_usec)) / 1e3;
   RecordProperty("idle_ui_cpu_ms_per_s", std::to_string(cpuMs / 2.0));
   std::printf("idle UI thread: %.2f ms CPU per second with the editor open\n", cpuMs / 2.0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(EditorResources, TheFolderIsFoundBesideTheModuleInItsBundle) {
+  EXPECT_EQ(iplug::igraphics::IGraphicsLinux::ResourceFolderForModule("/x/Velkor.vst3/Contents/x86_64-linux/Velkor.so"),
+            "/x/Velkor.vst3/Contents/Resources");
+  EXPECT_EQ(iplug::igraphics::IGraphicsLinux::ResourceFolderForModule(""), "");
+  EXPECT_FALSE(iplug::igraphics::IGraphicsLinux::ModuleResourceFolder().empty()) << "this program's own file";
 }
 
 }  // namespace
