@@ -325,6 +325,27 @@ TEST_F(EditorViewTest, TheCornerAsksTheHostAndARefusalIsUndone) {
   EXPECT_EQ(MismatchesOnceDrawn(), 0);
 }
 
+TEST_F(EditorViewTest, ADoubleClickOnTheCornerGoesBackToTheFirstSizeAtScaleOne) {
+  ASSERT_EQ(Attach(), kResultOk);
+  mX->MoveTo(Child(), 595, 395);
+  mX->Button(1, true);
+  mX->MoveTo(Child(), 700, 480);
+  mX->Button(1, false);
+  mX->Sync();
+  ASSERT_TRUE(mLoop.PumpUntil([&] { return UI()->GetDrawScale() > 1.f; }));
+  const int w = UI()->WindowWidth(), h = UI()->WindowHeight();
+  mLoop.PumpFor(1000);  // the drag's press is not the first click of the double click
+  mX->QueueClickAt(Child(), w - 4, h - 4, 1);
+  mX->QueueClickAt(Child(), w - 4, h - 4, 1);
+  mX->Sync();
+  ASSERT_TRUE(mLoop.PumpUntil([&] { return UI()->GetDrawScale() == 1.f; }));
+  ASSERT_FALSE(mFrame.mResizeRequests.empty());
+  EXPECT_EQ(mFrame.mResizeRequests.back().getWidth(), 600);
+  EXPECT_EQ(mFrame.mResizeRequests.back().getHeight(), 400);
+  EXPECT_EQ(UI()->Width(), 600);
+  EXPECT_EQ(MismatchesOnceDrawn(), 0);
+}
+
 // Each resource missing in turn: the editor still opens and draws, and one
 // message names the file.
 TEST_F(EditorViewTest, AMissingResourceIsNamedOnceAndTheEditorStillOpens) {
