@@ -37,13 +37,22 @@ IGraphics* IGEditorDelegate::PrepareGraphics() {
 }
 
 void* IGEditorDelegate::CompleteOpen(void* pParent, float screenScale) {
+  void* window = LayOut(pParent, screenScale);
+  if (window) FinishOpen();
+  return window;
+}
+
+void* IGEditorDelegate::LayOut(void* pParent, float screenScale) {
   if (!mGraphics || !mReceiver) return nullptr;
   void* window = mReceiver->OpenPlatformWindow(pParent);
   if (screenScale > 0.f) mReceiver->SetEditorScreenScale(screenScale);
   if (mLayoutFunc) mLayoutFunc(mGraphics);
   mReceiver->OnEditorLaidOut();
-  OnUIOpen();
   return window;
+}
+
+void IGEditorDelegate::FinishOpen() {
+  if (mGraphics) OnUIOpen();
 }
 
 void IGEditorDelegate::CloseWindow() {

@@ -60,6 +60,11 @@ class IGEditorDelegate : public IEditorDelegate {
   // after-layout step, then OnUIOpen; answers the window.
   IGraphics* PrepareGraphics();
   void* CompleteOpen(void* pParent, float screenScale = 0.f);
+  // CompleteOpen in two steps, for a platform that makes its tooltip window
+  // between the layout and OnUIOpen: LayOut up to the after-layout step,
+  // then FinishOpen (OnUIOpen).
+  void* LayOut(void* pParent, float screenScale = 0.f);
+  void FinishOpen();
   // OnUIClose, remembers size and scale, then deletes the graphics object
   // with its controls.
   void CloseWindow() override;

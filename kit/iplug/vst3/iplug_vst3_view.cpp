@@ -88,10 +88,15 @@ Steinberg::IPlugView* CreateEditorView(IPlugAPIBase& plug, Steinberg::FUnknown* 
   hooks.module = static_cast<HINSTANCE__*>(vst3kit::moduleHandle());
   hooks.size = [p, keep](float scale) { return NextEditorSize(*p, scale); };
   hooks.makeClient = [p](IPlatformViewHost& host) { return MakeClient(*p, host); };
-  hooks.opened = [p](IPlatformViewClient&) { Opened(*p); };
+  // The window asks for tooltips before it calls the opened hook: the
+  // layout runs first, then the tooltip window is made, then OnUIOpen.
+  hooks.tooltips = [p](IPlatformViewClient&) {
+    p->LayOut(nullptr);
+    return p->GetUI() && p->GetUI()->TooltipsEnabled();
+  };
+  hooks.opened = [p](IPlatformViewClient&) { p->FinishOpen(); };
   hooks.closed = [p](IPlatformViewClient&) { Closed(*p); };
   // The idle timer has its own Windows timer; the view's tick is not needed.
-  hooks.tooltips = [p](IPlatformViewClient&) { return p->GetUI() && p->GetUI()->TooltipsEnabled(); };
   return igraphics::CreateWinPlugView(std::move(hooks));
 #else
   (void)p;
