@@ -44,8 +44,8 @@ void ExpectResources(HMODULE module) {
     std::string upper(name);
     std::transform(upper.begin(), upper.end(), upper.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
     HRSRC found = FindResourceA(module, upper.c_str(), MAKEINTRESOURCEA(10));  // RT_RCDATA
-    EXPECT_NE(found, nullptr) << upper;
-    if (found) EXPECT_GT(SizeofResource(module, found), 100u) << upper;
+    ASSERT_NE(found, nullptr) << upper;
+    EXPECT_GT(SizeofResource(module, found), 100u) << upper;
   }
 }
 
