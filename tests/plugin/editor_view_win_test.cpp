@@ -56,6 +56,8 @@ class EditorViewWinTest : public ::testing::Test {
     mInst = std::make_unique<velkor_test::Instance>();
     mInst->controller()->setComponentHandler(&mHandler);
     mInst->effect().mLayoutFunc = [](IGraphics* g) {
+      g->SetResourceLocator(std::make_shared<FolderResourceLocator>(VELKOR_FONT_DIR));
+      g->LoadFont("Roboto-Regular", "Roboto-Regular.ttf");
       g->SetResourceLocator(std::make_shared<FolderResourceLocator>(VELKOR_IMAGE_DIR));
       g->AttachBackground("Background.jpg");
       g->AttachControl(new IVKnobControl(kKnobBounds, kDriveParam, ""));
