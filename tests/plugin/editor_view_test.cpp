@@ -25,6 +25,7 @@
 #include "tests/kit/igraphics_platform/test_run_loop.h"
 #include "tests/kit/igraphics_platform/xvfb_server.h"
 #include "velkor_test_support.h"
+#include "vst3_test_streams.h"
 // Xlib last: its macros (None, Success) clash with the headers above.
 #include "tests/kit/igraphics_platform/x11_test_display.h"
 
@@ -216,6 +217,32 @@ TEST_F(EditorViewTest, HostChangesReachTheOpenEditorsControls) {
   EXPECT_EQ(MismatchesOnceDrawn(), 0) << "the window shows the new value";
 }
 
+TEST_F(EditorViewTest, AStateLoadReachesTheOpenEditor) {
+  ASSERT_EQ(mInst->controller()->setParamNormalized(kDriveParam, 0.6), kResultOk);
+  mInst->effect().GetParam(kDriveParam)->SetNormalized(0.6);
+  const auto saved = mInst->SaveState();
+  ASSERT_EQ(mInst->controller()->setParamNormalized(kDriveParam, 0.2), kResultOk);
+  mInst->effect().GetParam(kDriveParam)->SetNormalized(0.2);
+  ASSERT_EQ(Attach(), kResultOk);
+  IControl* knob = UI()->GetControl(1);
+  EXPECT_NEAR(knob->GetValue(), 0.2, 1e-9) << "the opening sends the current values";
+  kit_test::TestStream stream(saved);
+  ASSERT_EQ(mInst->component()->setState(&stream), kResultOk);
+  EXPECT_NEAR(knob->GetValue(), 0.6, 1e-9);
+  EXPECT_EQ(MismatchesOnceDrawn(), 0);
+}
+
+TEST_F(EditorViewTest, AColourMessageWithTheEditorOpenIsBoundedByItsSize) {
+  ASSERT_EQ(Attach(), kResultOk);
+  const char unterminated[4] = {'#', '1', '2', '3'};
+  EXPECT_TRUE(mInst->effect().OnMessage(1, -1, 4, unterminated));
+  EXPECT_STREQ(mInst->effect().ColorCodeText(), "#123");
+  EXPECT_TRUE(mInst->effect().OnMessage(1, -1, 0, nullptr));
+  EXPECT_STREQ(mInst->effect().ColorCodeText(), "");
+  EXPECT_FALSE(mInst->effect().OnMessage(2, -1, 4, unterminated));
+  EXPECT_EQ(MismatchesOnceDrawn(), 0);
+}
+
 TEST_F(EditorViewTest, ADragOnAStockKnobIsOneGestureForTheHost) {
   ASSERT_EQ(Attach(), kResultOk);
   ASSERT_EQ(MismatchesOnceDrawn(), 0);
@@ -378,8 +405,17 @@ TEST_F(EditorViewTest, AnIdleEditorDrawsNothing) {
   EXPECT_EQ(UI()->ControlDrawCount(), draws) << "nothing changed, nothing redrawn";
   const double cpuMs = ((after.ru_utime.tv_sec - before.ru_utime.tv_sec) + (after.ru_stime.tv_sec - before.ru_stime.tv_sec)) * 1e3 +
                        ((after.ru_utime.tv_usec - before.ru_utime.tv_usec) + (after.ru_stime.tv_usec - before.ru_stime.tv_usec)) / 1e3;
+  // The same pumping with no view attached: the test loop's own share.
+  ASSERT_EQ(mView->removed(), kResultOk);
+  getrusage(RUSAGE_THREAD, &before);
+  mLoop.PumpFor(2000);
+  getrusage(RUSAGE_THREAD, &after);
+  const double baseMs = ((after.ru_utime.tv_sec - before.ru_utime.tv_sec) + (after.ru_stime.tv_sec - before.ru_stime.tv_sec)) * 1e3 +
+                        ((after.ru_utime.tv_usec - before.ru_utime.tv_usec) + (after.ru_stime.tv_usec - before.ru_stime.tv_usec)) / 1e3;
   RecordProperty("idle_ui_cpu_ms_per_s", std::to_string(cpuMs / 2.0));
-  std::printf("idle UI thread: %.2f ms CPU per second with the editor open\n", cpuMs / 2.0);
+  RecordProperty("loop_without_view_cpu_ms_per_s", std::to_string(baseMs / 2.0));
+  std::printf("idle UI thread: %.2f ms CPU per second with the editor open, %.2f without a view\n", cpuMs / 2.0,
+              baseMs / 2.0);
 }
 
 }  // namespace
