@@ -14,7 +14,7 @@ windows=(g++-mingw-w64-x86-64-posix mingw-w64-tools binutils-mingw-w64-x86-64 wi
 windows+=(xvfb)  # the editor window tests run wine on an Xvfb display
 fuzz=(clang-14 libclang-rt-14-dev)
 # The editor's fonts (scripts/fetch-fonts.sh also needs npm) and the artwork generator.
-fonts=(fonts-roboto-unhinted woff2)
+fonts=(fonts-roboto-unhinted woff2 npm)
 artwork=(fonts-roboto-unhinted woff2 python3 python3-cairo python3-pil python3-numpy)
 # The editor kit: cairo drawing, FreeType text, stb_image decoding, test fonts.
 # nanosvg (header-only) is fetched separately below: it is packaged only from
@@ -36,7 +36,7 @@ for g in "${groups[@]}"; do
     fonts) want+=("${fonts[@]}") ;;
     artwork) want+=("${artwork[@]}") ;;
     graphics) want+=("${graphics[@]}"); want_nanosvg=1 ;;
-    all) want+=("${core[@]}" "${host[@]}" "${windows[@]}" "${fuzz[@]}" "${graphics[@]}" "${artwork[@]}"); want_nanosvg=1 ;;
+    all) want+=("${core[@]}" "${host[@]}" "${windows[@]}" "${fuzz[@]}" "${graphics[@]}" "${artwork[@]}" "${fonts[@]}"); want_nanosvg=1 ;;
     *) echo "setup: unknown group '$g'" >&2; exit 2 ;;
   esac
 done

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <mutex>
 
 #include "kit/igraphics/icontrols.h"
 #include "kit/igraphics/igraphics_backend.h"
@@ -50,6 +51,24 @@ cairo_font_options_t* TextOptions() {
   }();
   return options;
 }
+// One font face per distinct font file for the whole process. cairo keeps
+// recently used scaled fonts (and so their faces and font bytes) alive after
+// their last user, so a face made afresh by every editor that opens would
+// pile up; editors share them instead.
+std::shared_ptr<const FontHolder> SharedFontFace(std::vector<unsigned char> bytes, const char** reason) {
+  static std::mutex mutex;
+  static std::map<std::string, std::shared_ptr<const FontHolder>> faces;
+  std::string key(bytes.begin(), bytes.end());
+  std::lock_guard<std::mutex> lock(mutex);
+  auto found = faces.find(key);
+  if (found != faces.end()) return found->second;
+  cairo_font_face_t* face = LoadFontFace(std::move(bytes), reason);
+  if (!face) return nullptr;
+  auto holder = std::make_shared<const FontHolder>(face);
+  faces.emplace(std::move(key), holder);
+  return holder;
+}
+
 }  // namespace
 
 IGraphics::IGraphics(IGEditorDelegate& dlg, int w, int h, int fps, float scale)
@@ -120,24 +139,24 @@ bool IGraphics::LoadFont(const char* fontID, const char* fileName) {
     return false;
   }
   const char* reason = nullptr;
-  cairo_font_face_t* face = LoadFontFace(std::move(bytes), &reason);
-  if (!face) {
+  auto font = SharedFontFace(std::move(bytes), &reason);
+  if (!font) {
     ResourceMessage("font \"" + file + "\" cannot be loaded: " + reason);
     return false;
   }
-  mFonts[id] = std::make_shared<FontHolder>(face);
+  mFonts[id] = std::move(font);
   return true;
 }
 
 bool IGraphics::LoadFontFromMemory(const char* fontID, std::vector<unsigned char> bytes) {
   const std::string id = fontID ? fontID : "";
   const char* reason = nullptr;
-  cairo_font_face_t* face = LoadFontFace(std::move(bytes), &reason);
-  if (!face) {
+  auto font = SharedFontFace(std::move(bytes), &reason);
+  if (!font) {
     ResourceMessage("font \"" + id + "\" cannot be loaded: " + reason);
     return false;
   }
-  mFonts[id] = std::make_shared<FontHolder>(face);
+  mFonts[id] = std::move(font);
   return true;
 }
 

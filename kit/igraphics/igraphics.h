@@ -216,6 +216,11 @@ class IGraphics : public IEditorReceiver {
   void ReceiveControlValue(int ctrlTag, double normalizedValue) override;
   void ReceiveParamValue(int paramIdx, double normalizedValue) override;
   void* OpenPlatformWindow(void* pParent) override;
+  int EditorWidth() const override { return mWidth; }
+  int EditorHeight() const override { return mHeight; }
+  float EditorDrawScale() const override { return mDrawScale; }
+  void ResizeEditor(int width, int height, float drawScale) override { Resize(width, height, drawScale); }
+  void SetEditorScreenScale(float scale) override { SetScreenScale(scale); }
 
  protected:
   void ResourceMessage(const std::string& text);

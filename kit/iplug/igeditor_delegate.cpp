@@ -24,17 +24,43 @@ void IGEditorDelegate::SendParameterValueFromDelegate(int paramIdx, double value
 }
 
 void* IGEditorDelegate::OpenWindow(void* pParent) {
+  if (!PrepareGraphics()) return nullptr;
+  return CompleteOpen(pParent);
+}
+
+IGraphics* IGEditorDelegate::PrepareGraphics() {
   if (!mGraphics && mMakeGraphicsFunc) mMakeGraphicsFunc();  // the object attaches itself
   if (!mGraphics || !mReceiver) return nullptr;
-  void* window = mReceiver->OpenPlatformWindow(pParent);
-  if (mLayoutFunc) mLayoutFunc(mGraphics);
-  OnUIOpen();
+  if (mRemembered.width > 0 && mRemembered.height > 0)
+    mReceiver->ResizeEditor(mRemembered.width, mRemembered.height, mRemembered.scale);
+  return mGraphics;
+}
+
+void* IGEditorDelegate::CompleteOpen(void* pParent, float screenScale) {
+  void* window = LayOut(pParent, screenScale);
+  if (window) FinishOpen();
   return window;
+}
+
+void* IGEditorDelegate::LayOut(void* pParent, float screenScale) {
+  if (!mGraphics || !mReceiver) return nullptr;
+  void* window = mReceiver->OpenPlatformWindow(pParent);
+  if (screenScale > 0.f) mReceiver->SetEditorScreenScale(screenScale);
+  if (mLayoutFunc) mLayoutFunc(mGraphics);
+  mReceiver->OnEditorLaidOut();
+  return window;
+}
+
+void IGEditorDelegate::FinishOpen() {
+  if (mGraphics) OnUIOpen();
 }
 
 void IGEditorDelegate::CloseWindow() {
   if (!mReceiver) return;
   OnUIClose();
+  mRemembered.width = mReceiver->EditorWidth();
+  mRemembered.height = mReceiver->EditorHeight();
+  mRemembered.scale = mReceiver->EditorDrawScale();
   IEditorReceiver* receiver = mReceiver;
   mReceiver = nullptr;
   mGraphics = nullptr;

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+
+#include "kit/igraphics/igraphics.h"
+
 #include "velkor_test_support.h"
 
 using velkor_test::Instance;
@@ -49,7 +53,15 @@ TEST(VelkorIdle, EveryEditorSizeIsSupported) {
     EXPECT_TRUE(inst.effect().OnHostRequestingSupportedViewConfiguration(w, h));
   EXPECT_TRUE(static_cast<bool>(inst.effect().mMakeGraphicsFunc));
   EXPECT_TRUE(static_cast<bool>(inst.effect().mLayoutFunc));
-  EXPECT_EQ(inst.effect().mMakeGraphicsFunc(), nullptr) << "no graphics layer in this build";
+  std::unique_ptr<iplug::igraphics::IGraphics> graphics(inst.effect().mMakeGraphicsFunc());
+  ASSERT_NE(graphics, nullptr);
+  EXPECT_EQ(inst.effect().GetUI(), graphics.get()) << "the graphics object attaches itself";
+  EXPECT_EQ(graphics->Width(), 600);
+  EXPECT_EQ(graphics->Height(), 400);
+  EXPECT_EQ(graphics->FPS(), 60);
+  EXPECT_EQ(graphics->GetDrawScale(), 1.f);
+  graphics.reset();
+  EXPECT_EQ(inst.effect().GetUI(), nullptr);
 }
 
 }  // namespace

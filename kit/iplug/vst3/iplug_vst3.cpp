@@ -8,6 +8,10 @@
 #include "pluginterfaces/vst/ivsthostapplication.h"
 #include "pluginterfaces/vst/vstspeaker.h"
 #include "kit/iplug/vst3/vst3_strings.h"
+#if defined(KIT_IPLUG_EDITOR_VIEW)
+#include "kit/iplug/vst3/iplug_vst3_view.h"
+#endif
+#include "pluginterfaces/vst/ivsteditcontroller.h"
 #include "vst3kit/boundary_guard.h"
 
 namespace iplug {
@@ -198,8 +202,33 @@ tresult PLUGIN_API IPlugVST3::setParamNormalized(ParamID tag, ParamValue value) 
       kResultFalse);
 }
 
-IPlugView* PLUGIN_API IPlugVST3::createView(FIDString) {
-  return nullptr;  // the editor view comes with the graphics layer
+IPlugView* PLUGIN_API IPlugVST3::createView(FIDString name) {
+  return guardedValue<IPlugView*>(
+      [&]() -> IPlugView* {
+        if (!name || std::strcmp(name, ViewType::kEditor) != 0) return nullptr;
+#if defined(KIT_IPLUG_EDITOR_VIEW)
+        return CreateEditorView(*this, static_cast<IEditController*>(this));
+#else
+        return nullptr;  // no native views in this build
+#endif
+      },
+      nullptr);
+}
+
+void IPlugVST3::BeginInformHostOfParamChangeFromUI(int paramIdx) {
+  if (ValidParamIndex(paramIdx)) beginEdit(static_cast<ParamID>(paramIdx));
+}
+
+void IPlugVST3::SendParameterValueFromUI(int paramIdx, double normalizedValue) {
+  if (!ValidParamIndex(paramIdx) || !std::isfinite(normalizedValue)) return;
+  IPlugAPIBase::SendParameterValueFromUI(paramIdx, normalizedValue);
+  const ParamValue value = GetParam(paramIdx)->GetNormalized();
+  SingleComponentEffect::setParamNormalized(static_cast<ParamID>(paramIdx), value);
+  performEdit(static_cast<ParamID>(paramIdx), value);
+}
+
+void IPlugVST3::EndInformHostOfParamChangeFromUI(int paramIdx) {
+  if (ValidParamIndex(paramIdx)) endEdit(static_cast<ParamID>(paramIdx));
 }
 
 tresult PLUGIN_API IPlugVST3::getMidiControllerAssignment(int32, int16, CtrlNumber, ParamID&) {

@@ -446,3 +446,51 @@ TEST(GraphicsDrawing, GridEndsForAnyBounds) {
 
 }  // namespace
 }  // namespace kit_test
+
+namespace {
+
+using namespace kit_test;
+
+// Records the order of the editor's opening steps.
+class LifecycleDelegate : public kit_test::RecordingDelegate {
+ public:
+  void OnUIOpen() override { log.push_back("open hook"); }
+  void OnUIClose() override { log.push_back("close hook"); }
+};
+
+TEST(GraphicsDelegate, OpeningRunsItsStepsInOrderAndRemembersTheScaleAtClose) {
+  LifecycleDelegate dlg;
+  ManualClock clock;
+  int made = 0;
+  dlg.mMakeGraphicsFunc = [&]() -> IGraphics* {
+    ++made;
+    dlg.log.push_back("make");
+    return MakeGraphics(dlg, clock).release();
+  };
+  dlg.mLayoutFunc = [&](IGraphics* g) {
+    dlg.log.push_back("layout " + std::to_string(g->Width()) + "x" + std::to_string(g->Height()) + "@" +
+                      std::to_string(g->GetDrawScale()).substr(0, 4) + " screen " +
+                      std::to_string(g->GetScreenScale()).substr(0, 4));
+  };
+  ASSERT_NE(dlg.PrepareGraphics(), nullptr);
+  EXPECT_EQ(dlg.PrepareGraphics(), dlg.GetUI()) << "a second call makes nothing";
+  EXPECT_EQ(made, 1);
+  dlg.CompleteOpen(nullptr, 2.f);
+  EXPECT_EQ(dlg.log, (std::vector<std::string>{"make", "layout 200x150@1.00 screen 2.00", "open hook"}));
+
+  dlg.GetUI()->Resize(200, 150, 1.5f);
+  dlg.log.clear();
+  dlg.CloseWindow();
+  EXPECT_EQ(dlg.log, (std::vector<std::string>{"close hook"}));
+  EXPECT_EQ(dlg.GetUI(), nullptr);
+  EXPECT_EQ(dlg.GetRememberedSize().width, 200);
+  EXPECT_EQ(dlg.GetRememberedSize().scale, 1.5f);
+
+  dlg.log.clear();
+  EXPECT_NE(dlg.OpenWindow(nullptr), nullptr);
+  EXPECT_EQ(dlg.log, (std::vector<std::string>{"make", "layout 200x150@1.50 screen 1.00", "open hook"}))
+      << "the new graphics object has the remembered scale before the layout runs";
+  dlg.CloseWindow();
+}
+
+}  // namespace

@@ -259,9 +259,14 @@ void X11Window::HandleEvent(XEvent& event) {
       HandleButton(event, false);
       break;
     case MotionNotify: {
-      // Only the latest of a run of motions matters.
+      // Only the latest of a run of motions matters; a motion behind a button
+      // event is not taken ahead of it.
       XEvent next;
-      while (XCheckTypedWindowEvent(mDisplay, mWindow, MotionNotify, &next)) event = next;
+      while (XEventsQueued(mDisplay, QueuedAlready) > 0) {
+        XPeekEvent(mDisplay, &next);
+        if (next.type != MotionNotify || next.xmotion.window != mWindow) break;
+        XNextEvent(mDisplay, &event);
+      }
       PlatformPointer pointer;
       pointer.x = static_cast<float>(event.xmotion.x);
       pointer.y = static_cast<float>(event.xmotion.y);

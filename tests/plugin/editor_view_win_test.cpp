@@ -1,0 +1,140 @@
+// The effect's editor view as an HWND child window under wine, with a layout
+// of the test's own (the product's attaches nothing yet): the window's
+// pixels against the offscreen image, and a knob drag as one host gesture.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "kit/igraphics/folder_resource_locator.h"
+#include "kit/igraphics/icontrols.h"
+#include "kit/igraphics/igraphics.h"
+#include "pluginterfaces/gui/iplugview.h"
+#include "pluginterfaces/vst/ivsteditcontroller.h"
+#include "tests/kit/igraphics_platform_win/win_test_host.h"
+#include "velkor_test_support.h"
+
+namespace {
+
+using namespace Steinberg;
+using namespace iplug::igraphics;
+using test_host::WinTestHost;
+using test_host::WinTestPlugFrame;
+
+constexpr int kDriveParam = 2;
+const IRECT kKnobBounds(214.67f, 103.f, 302.f, 227.f);
+
+class RecordingHandler : public Vst::IComponentHandler {
+ public:
+  tresult PLUGIN_API beginEdit(Vst::ParamID) override { return Log('b'); }
+  tresult PLUGIN_API performEdit(Vst::ParamID, Vst::ParamValue) override { return Log('p'); }
+  tresult PLUGIN_API endEdit(Vst::ParamID) override { return Log('e'); }
+  tresult PLUGIN_API restartComponent(int32) override { return kResultOk; }
+  tresult PLUGIN_API queryInterface(const TUID, void** obj) override {
+    *obj = nullptr;
+    return kNoInterface;
+  }
+  uint32 PLUGIN_API addRef() override { return 1; }
+  uint32 PLUGIN_API release() override { return 1; }
+  std::string kinds;
+
+ private:
+  tresult Log(char kind) {
+    kinds += kind;
+    return kResultOk;
+  }
+};
+
+class EditorViewWinTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(mHost.Ok());
+    mInst = std::make_unique<velkor_test::Instance>();
+    mInst->controller()->setComponentHandler(&mHandler);
+    mInst->effect().mLayoutFunc = [](IGraphics* g) {
+      g->SetResourceLocator(std::make_shared<FolderResourceLocator>(VELKOR_FONT_DIR));
+      g->LoadFont("Roboto-Regular", "Roboto-Regular.ttf");
+      g->SetResourceLocator(std::make_shared<FolderResourceLocator>(VELKOR_IMAGE_DIR));
+      g->AttachBackground("Background.jpg");
+      g->AttachControl(new IVKnobControl(kKnobBounds, kDriveParam, ""));
+    };
+    mView = mInst->controller()->createView(Vst::ViewType::kEditor);
+    ASSERT_NE(mView, nullptr);
+    mView->setFrame(&mFrame);
+  }
+  void TearDown() override {
+    if (mView) {
+      mView->removed();
+      mView->setFrame(nullptr);
+      mView->release();
+    }
+    mInst.reset();
+  }
+  IGraphics* UI() { return mInst->effect().GetUI(); }
+
+  long Mismatches() {
+    IGraphics* g = UI();
+    HWND child = mHost.Child();
+    if (!g || !child) return -1;
+    const int w = g->WindowWidth(), h = g->WindowHeight();
+    const auto shown = mHost.Print(child, w, h);
+    if (shown.size() != static_cast<std::size_t>(w) * h) return -1;
+    const unsigned char* pixels = g->GetPixels();
+    long wrong = 0;
+    for (int y = 0; y < h; ++y) {
+      const auto* row = reinterpret_cast<const std::uint32_t*>(pixels + static_cast<std::ptrdiff_t>(y) * g->GetPixelStride());
+      for (int x = 0; x < w; ++x)
+        if (shown[static_cast<std::size_t>(y) * w + x] != (row[x] & 0xffffffu)) ++wrong;
+    }
+    return wrong;
+  }
+
+  WinTestHost mHost;
+  WinTestPlugFrame mFrame;
+  RecordingHandler mHandler;
+  std::unique_ptr<velkor_test::Instance> mInst;
+  IPlugView* mView = nullptr;
+};
+
+TEST_F(EditorViewWinTest, TheWindowShowsTheOffscreenImage) {
+  ASSERT_EQ(mView->attached(mHost.Parent(), kPlatformTypeHWND), kResultOk);
+  ASSERT_NE(UI(), nullptr);
+  EXPECT_TRUE(UI()->ResourceMessages().empty()) << UI()->ResourceMessages().front();
+  ASSERT_TRUE(mHost.PumpUntil([&] { return UI()->ControlDrawCount() > 0; }));
+  long wrong = -1;
+  mHost.PumpUntil([&] { return (wrong = Mismatches()) == 0; });
+  EXPECT_EQ(wrong, 0);
+  const auto shown = mHost.Print(mHost.Child(), 600, 400);
+  EXPECT_GT(std::count_if(shown.begin(), shown.end(), [](std::uint32_t p) { return (p & 0xffffff) != 0; }),
+            600 * 400 / 2)
+      << "not a blank window";
+}
+
+TEST_F(EditorViewWinTest, AKnobDragIsOneGestureForTheHost) {
+  ASSERT_EQ(mView->attached(mHost.Parent(), kPlatformTypeHWND), kResultOk);
+  ASSERT_TRUE(mHost.PumpUntil([&] { return UI()->ControlDrawCount() > 0; }));
+  const double before = mInst->controller()->getParamNormalized(kDriveParam);
+  HWND child = mHost.Child();
+  const int cx = static_cast<int>(kKnobBounds.MW()), cy = static_cast<int>(kKnobBounds.MH());
+  mHost.MoveTo(child, cx, cy);
+  mHost.PumpFor(50);
+  mHost.Button(true, true);
+  ASSERT_TRUE(mHost.PumpUntil([&] { return !mHandler.kinds.empty(); }));
+  for (int step = 1; step <= 4; ++step) {
+    mHost.MoveTo(child, cx, cy - 10 * step);
+    mHost.PumpFor(30);
+  }
+  mHost.Button(true, false);
+  ASSERT_TRUE(mHost.PumpUntil([&] { return mHandler.kinds.back() == 'e'; })) << mHandler.kinds;
+  EXPECT_EQ(mHandler.kinds.front(), 'b');
+  EXPECT_EQ(std::count(mHandler.kinds.begin(), mHandler.kinds.end(), 'b'), 1) << mHandler.kinds;
+  EXPECT_EQ(std::count(mHandler.kinds.begin(), mHandler.kinds.end(), 'e'), 1) << mHandler.kinds;
+  EXPECT_GE(std::count(mHandler.kinds.begin(), mHandler.kinds.end(), 'p'), 1) << mHandler.kinds;
+  EXPECT_GT(mInst->controller()->getParamNormalized(kDriveParam), before);
+}
+
+}  // namespace
