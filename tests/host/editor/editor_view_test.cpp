@@ -2,6 +2,7 @@
 // window and the host's run loop, all through VST3 only.
 #include "alloc_counter.h"
 #include "loaded_plugin.h"
+#include "tests/host/support/module_driver.h"
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,7 @@
 
 #include "pluginterfaces/gui/iplugview.h"
 #include "pluginterfaces/gui/iplugviewcontentscalesupport.h"
+#include "tests/kit/igraphics/golden_support.h"
 #include "tests/kit/igraphics_platform/test_run_loop.h"
 #include "tests/kit/igraphics_platform/xvfb_server.h"
 // Xlib last: its macros clash with the headers above.
@@ -120,13 +122,15 @@ TEST_F(EditorHost, AttachesAtItsSizeAndDrawsWhatTheEditorHolds) {
   EXPECT_EQ(w, 600);
   EXPECT_EQ(h, 400);
   mLoop.PumpFor(100);
-  // The product's layout attaches nothing yet: its offscreen image is empty,
-  // and so is the window.
+  // The window shows the editor as it opens, with the parameters at their
+  // defaults: the committed picture of the layout.
   const auto grabbed = mX->Grab(Child(), 600, 400);
   ASSERT_EQ(grabbed.size(), 600u * 400u);
-  long lit = 0;
-  for (auto p : grabbed) lit += (p & 0xffffff) != 0;
-  EXPECT_EQ(lit, 0);
+  kit_test::Image shown{600, 400, {}};
+  for (auto p : grabbed) shown.px.push_back(0xff000000u | p);
+  const kit_test::Image want = kit_test::ReadPNG(std::string(EDITOR_GOLDEN_DIR) + "/editor@1x.png");
+  ASSERT_EQ(want.w, 600);
+  EXPECT_EQ(kit_test::CountBadPixels(shown, want), 0);
   ASSERT_EQ(mView->removed(), kResultOk);
   EXPECT_TRUE(mX->Children().empty());
 }
@@ -149,6 +153,20 @@ TEST_F(EditorHost, AudioOnAnotherThreadAllocatesNothingWithTheEditorOpen) {
   audio.join();
   EXPECT_EQ(allocations, 0u);
   mLoop.PumpFor(60);  // the idle ticks drain what the audio thread sent
+  // Both meters show the level: their areas no longer look as at opening.
+  const auto grabbed = mX->Grab(Child(), 600, 400);
+  ASSERT_EQ(grabbed.size(), 600u * 400u);
+  const kit_test::Image want = kit_test::ReadPNG(std::string(EDITOR_GOLDEN_DIR) + "/editor@1x.png");
+  ASSERT_EQ(want.w, 600);
+  for (int left : {10, 560}) {
+    long changed = 0;
+    for (int y = 75; y < 275; ++y)
+      for (int x = left; x < left + 30; ++x) {
+        const std::size_t i = static_cast<std::size_t>(y * 600 + x);
+        changed += (grabbed[i] & 0xffffffu) != (want.px[i] & 0xffffffu);
+      }
+    EXPECT_GT(changed, 100) << "the meter at x = " << left << " did not move";
+  }
 }
 
 TEST_F(EditorHost, OpeningAndClosingFiveHundredTimesDoesNotGrow) {

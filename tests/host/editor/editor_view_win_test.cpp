@@ -1,6 +1,7 @@
 // The bundle's editor view under wine: a parent window and a message pump of
 // the test's own, the module's resources looked up through its handle.
 #include "loaded_plugin.h"
+#include "tests/host/support/module_driver.h"
 
 #include <gtest/gtest.h>
 
@@ -116,10 +117,11 @@ TEST_F(EditorHostWin, AttachesAChildWindowAtItsSize) {
   EXPECT_EQ(r.right - r.left, 600);
   EXPECT_EQ(r.bottom - r.top, 400);
   mHost.PumpFor(100);
-  // The product's layout attaches nothing yet: an empty (black) editor.
+  // The editor is drawn: its dark artwork leaves hardly a pixel black.
   const auto pixels = mHost.Print(child, 600, 400);
   ASSERT_EQ(pixels.size(), 600u * 400u);
-  EXPECT_EQ(std::count_if(pixels.begin(), pixels.end(), [](std::uint32_t p) { return (p & 0xffffff) != 0; }), 0);
+  EXPECT_GT(std::count_if(pixels.begin(), pixels.end(), [](std::uint32_t p) { return (p & 0xffffff) != 0; }),
+            600 * 400 * 9 / 10);
   ASSERT_EQ(mView->removed(), kResultOk);
   EXPECT_EQ(mHost.Child(), nullptr);
 }
