@@ -16,7 +16,7 @@ bash scripts/setup.sh host || no_ardour="Ardour 7 could not be installed (script
 jobs=${VELKOR_JOBS:-$(nproc)}
 build=${VELKOR_BUILD_DIR:-build}
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release
-cmake --build "$build" -j "$jobs" --target velkor_vst3 velkor_render_clip
+cmake --build "$build" -j "$jobs" --target velkor_vst3 velkor_render_clip velkor_editor_snapshot
 
 bundle=$build/Velkor.vst3
 mkdir -p "$HOME/.vst3"
@@ -75,3 +75,9 @@ echo "main: rendered $clip through Velkor in $host:"
 for entry in "${settings[@]}"; do
   echo "  out/${entry%%:*}.wav  (${entry#*:})"
 done
+
+# The editor as it opens at the first setting, at twice the size.
+first=${settings[0]#*:}
+IFS=',' read -r -a knobs <<<"$first"
+"$build/tests/host/velkor_editor_snapshot" "$installed/Contents/Resources" "$out/editor.png" 2 "${knobs[@]}"
+echo "  out/editor.png  (the editor at 2x, $first)"
