@@ -1,4 +1,4 @@
-#include "floating_point_hold.h"
+#include "plugin/floating_point_hold.h"
 
 // macOS: the platform's default environment with denormals disabled; the
 // standard update restores the saved one and re-raises the flags.

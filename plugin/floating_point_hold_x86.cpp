@@ -1,6 +1,6 @@
 #include <xmmintrin.h>
 
-#include "floating_point_hold.h"
+#include "plugin/floating_point_hold.h"
 
 // Linux and Windows on x86-64. The SSE control register is saved and set
 // explicitly: some C runtimes (mingw-w64) hold and restore only the x87 unit.

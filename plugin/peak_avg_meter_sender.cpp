@@ -1,9 +1,9 @@
-#include "peak_avg_meter_sender.h"
+#include "plugin/peak_avg_meter_sender.h"
 
 #include <cmath>
 #include <cstring>
 
-#include "ieditor_delegate.h"
+#include "kit/iplug/ieditor_delegate.h"
 
 #if defined(__APPLE__)
 #include <Accelerate/Accelerate.h>

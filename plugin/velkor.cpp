@@ -1,9 +1,9 @@
-#include "velkor.h"
+#include "plugin/velkor.h"
 
 #include <memory>
 
-#include "kel/activations.h"
-#include "model/my_model.h"
+#include "engine/kel/activations.h"
+#include "engine/model/my_model.h"
 
 using iplug::IParam;
 

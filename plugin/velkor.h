@@ -3,12 +3,12 @@
 #include <atomic>
 #include <vector>
 
-#include "dsp/recursive_linear_filter.h"
-#include "iplug_vst3.h"
-#include "peak_avg_meter_sender.h"
-#include "resampling/resampling_kel.h"
-#include "velkor_config.h"
-#include "wdl_string.h"
+#include "engine/dsp/recursive_linear_filter.h"
+#include "kit/iplug/vst3/iplug_vst3.h"
+#include "plugin/peak_avg_meter_sender.h"
+#include "engine/resampling/resampling_kel.h"
+#include "plugin/velkor_config.h"
+#include "kit/iplug/wdl_string.h"
 
 // The Velkor overdrive: input gain and mono mix, the neural network behind
 // its resampling wrapper, a 5 Hz high-pass and the output level, with two

@@ -1,4 +1,4 @@
-#include "velkor_config.h"
+#include "plugin/velkor_config.h"
 
 namespace velkor {
 

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "iplug_structs.h"
+#include "kit/iplug/iplug_structs.h"
 #include "kit/vst3sdk/include/vst3kit/class_id.h"
 
 namespace velkor {

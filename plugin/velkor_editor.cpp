@@ -1,8 +1,8 @@
-#include "velkor.h"
+#include "plugin/velkor.h"
 
 #if defined(_WIN32)
 #include "kit/igraphics/igraphics_win.h"
-#include "vst3kit/module_entry.h"
+#include "kit/vst3sdk/include/vst3kit/module_entry.h"
 #elif defined(__APPLE__)
 #include "kit/igraphics/igraphics_mac.h"
 #else

@@ -1,13 +1,13 @@
-#include "velkor_factory.h"
+#include "plugin/velkor_factory.h"
 
-#include "public.sdk/source/main/pluginfactory.h"
-#include "public.sdk/source/vst/vstsinglecomponenteffect.h"
+#include "kit/vst3sdk/include/public.sdk/source/main/pluginfactory.h"
+#include "kit/vst3sdk/include/public.sdk/source/vst/vstsinglecomponenteffect.h"
 #include "pluginterfaces/vst/ivstaudioprocessor.h"
 #include "pluginterfaces/vst/ivstcomponent.h"
-#include "velkor.h"
-#include "velkor_config.h"
-#include "vst3kit/class_id.h"
-#include "vst3kit/create_instance_lock.h"
+#include "plugin/velkor.h"
+#include "plugin/velkor_config.h"
+#include "kit/vst3sdk/include/vst3kit/class_id.h"
+#include "kit/vst3sdk/include/vst3kit/create_instance_lock.h"
 #include "kit/vst3sdk/include/vst3kit/factory_entry.h"
 
 namespace velkor {

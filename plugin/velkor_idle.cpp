@@ -1,6 +1,6 @@
 #include <cstring>
 
-#include "velkor.h"
+#include "plugin/velkor.h"
 
 void Velkor::OnIdle() {
   mInputSender.TransmitData(*this);

@@ -1,7 +1,7 @@
 // The module's exported factory and the entry hooks.
 #include "pluginterfaces/base/fplatform.h"
-#include "velkor_factory.h"
-#include "vst3kit/module_entry.h"
+#include "plugin/velkor_factory.h"
+#include "kit/vst3sdk/include/vst3kit/module_entry.h"
 
 bool InitModule() { return true; }
 bool DeinitModule() { return true; }

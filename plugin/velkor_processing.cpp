@@ -2,8 +2,8 @@
 #include <cmath>
 #include <stdexcept>
 
-#include "floating_point_hold.h"
-#include "velkor.h"
+#include "plugin/floating_point_hold.h"
+#include "plugin/velkor.h"
 
 namespace {
 

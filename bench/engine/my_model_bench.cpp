@@ -5,8 +5,8 @@
 #include <benchmark/benchmark.h>
 
 #include "engine/kel/lstm_kernels.h"
-#include "kel/lstm_layer.h"
-#include "model/my_model.h"
+#include "engine/kel/lstm_layer.h"
+#include "engine/model/my_model.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 // A whole IAudioProcessor::process call of the bundle, as a host makes it:
 // 512 frames, stereo in and out, guitar-like input.
-#include "audio_runner.h"
-#include "plugin_instance.h"
-#include "plugin_module.h"
-#include "signals.h"
+#include "tests/host/harness/audio_runner.h"
+#include "tests/host/harness/plugin_instance.h"
+#include "tests/host/harness/plugin_module.h"
+#include "tests/host/harness/signals.h"
 
 #include <benchmark/benchmark.h>
 

@@ -7,10 +7,10 @@
 #include <memory>
 #include <vector>
 
-#include "model/my_model.h"
-#include "resampling/lanczos_resampler.h"
-#include "resampling/resampling_adapter.h"
-#include "resampling/resampling_kel.h"
+#include "engine/model/my_model.h"
+#include "engine/resampling/lanczos_resampler.h"
+#include "engine/resampling/resampling_adapter.h"
+#include "engine/resampling/resampling_kel.h"
 
 namespace {
 

@@ -13,9 +13,9 @@
 #include <random>
 #include <vector>
 
-#include "model/my_model.h"
-#include "resampling/resampling_adapter.h"
-#include "resampling/resampling_kel.h"
+#include "engine/model/my_model.h"
+#include "engine/resampling/resampling_adapter.h"
+#include "engine/resampling/resampling_kel.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "dsp/dsp.h"
+#include "engine/dsp/dsp.h"
 
 namespace dsp {
 

@@ -1,4 +1,4 @@
-#include "dsp/recursive_linear_filter.h"
+#include "engine/dsp/recursive_linear_filter.h"
 
 #include <cmath>
 #include <stdexcept>

@@ -4,7 +4,7 @@
 #include <span>
 #include <vector>
 
-#include "dsp/dsp.h"
+#include "engine/dsp/dsp.h"
 
 namespace recursive_linear_filter {
 

@@ -1,4 +1,4 @@
-#include "kel/activations.h"
+#include "engine/kel/activations.h"
 
 namespace kel::activations {
 

@@ -7,7 +7,7 @@
 
 #include <Eigen/Dense>
 
-#include "kel/fast_math.h"
+#include "engine/kel/fast_math.h"
 
 namespace kel::activations {
 

@@ -1,11 +1,11 @@
-#include "kel/lstm_layer.h"
+#include "engine/kel/lstm_layer.h"
 
 #include <algorithm>
 #include <cmath>
 #include <bit>
 #include <cstdint>
 
-#include "kel/activations.h"
+#include "engine/kel/activations.h"
 
 namespace kel {
 

@@ -1,4 +1,4 @@
-#include "model/hidden_state_history.h"
+#include "engine/model/hidden_state_history.h"
 
 void HiddenStateHistory::ResizeHistory(int32_t max_block) {
   const int32_t columns = 2 * (16 * max_block + mLookback);

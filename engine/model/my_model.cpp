@@ -1,12 +1,12 @@
-#include "model/my_model.h"
+#include "engine/model/my_model.h"
 
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
 #include <string>
 
-#include "kel/activations.h"
-#include "model/my_model_weights.h"
+#include "engine/kel/activations.h"
+#include "engine/model/my_model_weights.h"
 
 MyModel::MyModel(const std::vector<float>& weights, double sampleRate)
     : kel::DSP(sampleRate), mWeights(checked(weights)) {

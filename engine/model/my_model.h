@@ -5,14 +5,14 @@
 
 #include <Eigen/Dense>
 
-#include "kel/conv1d_layer.h"
-#include "kel/dsp.h"
-#include "kel/lstm_layer.h"
+#include "engine/kel/conv1d_layer.h"
+#include "engine/kel/dsp.h"
+#include "engine/kel/lstm_layer.h"
 #include "engine/kel/lstm_kernels.h"
 #include "engine/model/conditioning.h"
 #include "engine/resampling/block_limit.h"
-#include "model/atomic_float_array.h"
-#include "model/hidden_state_history.h"
+#include "engine/model/atomic_float_array.h"
+#include "engine/model/hidden_state_history.h"
 
 // The overdrive network at 48 kHz: 8 past input samples, the current one and
 // four smoothed conditioning values (see Conditioning) feed two LSTM layers

@@ -1,4 +1,4 @@
-#include "resampling/lanczos_resampler.h"
+#include "engine/resampling/lanczos_resampler.h"
 
 #include <cmath>
 #include <mutex>

@@ -1,4 +1,4 @@
-#include "resampling/resampling_adapter.h"
+#include "engine/resampling/resampling_adapter.h"
 
 #include "engine/resampling/block_limit.h"
 

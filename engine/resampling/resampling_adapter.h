@@ -3,8 +3,8 @@
 #include <functional>
 #include <memory>
 
-#include "heapbuf.h"
-#include "resampling/lanczos_resampler.h"
+#include "kit/wdl/heapbuf.h"
+#include "engine/resampling/lanczos_resampler.h"
 
 // Runs a mono block function that works at a fixed inner rate on blocks that
 // arrive at an external rate: resample in, process in passes, resample out.

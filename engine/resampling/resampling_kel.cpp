@@ -1,4 +1,4 @@
-#include "resampling/resampling_kel.h"
+#include "engine/resampling/resampling_kel.h"
 
 #include <algorithm>
 #include <cmath>

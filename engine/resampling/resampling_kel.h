@@ -3,9 +3,9 @@
 #include <memory>
 
 #include "engine/resampling/block_limit.h"
-#include "kel/dsp.h"
-#include "model/my_model.h"
-#include "resampling/resampling_adapter.h"
+#include "engine/kel/dsp.h"
+#include "engine/model/my_model.h"
+#include "engine/resampling/resampling_adapter.h"
 
 // Owns one model and runs it at its own rate whatever the caller's rate:
 // blocks at the model's rate go straight to it, others through the

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "iplug_structs.h"
+#include "kit/iplug/iplug_structs.h"
 
 namespace iplug {
 

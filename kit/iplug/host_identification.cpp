@@ -1,4 +1,4 @@
-#include "host_identification.h"
+#include "kit/iplug/host_identification.h"
 
 #include <cctype>
 #include <string>

@@ -3,9 +3,9 @@
 #include <memory>
 #include <vector>
 
-#include "ibyte_chunk.h"
-#include "iparam.h"
-#include "iplug_constants.h"
+#include "kit/iplug/ibyte_chunk.h"
+#include "kit/iplug/iparam.h"
+#include "kit/iplug/iplug_constants.h"
 
 namespace iplug {
 

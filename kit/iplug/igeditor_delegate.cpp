@@ -1,4 +1,4 @@
-#include "igeditor_delegate.h"
+#include "kit/iplug/igeditor_delegate.h"
 
 #include <cmath>
 

@@ -2,7 +2,7 @@
 
 #include <functional>
 
-#include "ieditor_delegate.h"
+#include "kit/iplug/ieditor_delegate.h"
 
 namespace iplug {
 namespace igraphics {

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "iplug_constants.h"
-#include "wdl_string.h"
+#include "kit/iplug/iplug_constants.h"
+#include "kit/iplug/wdl_string.h"
 
 namespace iplug {
 

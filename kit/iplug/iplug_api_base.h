@@ -3,10 +3,10 @@
 #include <memory>
 #include <string>
 
-#include "host_identification.h"
-#include "igeditor_delegate.h"
-#include "iplug_structs.h"
-#include "timer.h"
+#include "kit/iplug/host_identification.h"
+#include "kit/iplug/igeditor_delegate.h"
+#include "kit/iplug/iplug_structs.h"
+#include "kit/iplug/timer.h"
 
 namespace iplug {
 

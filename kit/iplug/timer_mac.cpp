@@ -1,6 +1,6 @@
 #include <CoreFoundation/CoreFoundation.h>
 
-#include "timer.h"
+#include "kit/iplug/timer.h"
 
 namespace iplug {
 namespace {

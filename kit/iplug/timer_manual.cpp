@@ -1,4 +1,4 @@
-#include "timer.h"
+#include "kit/iplug/timer.h"
 
 namespace iplug {
 namespace {

@@ -3,7 +3,7 @@
 #include <map>
 #include <mutex>
 
-#include "timer.h"
+#include "kit/iplug/timer.h"
 
 namespace iplug {
 namespace {

@@ -3,7 +3,7 @@
 // still processes clean audio and saves a valid 52-byte state that restores
 // to itself; with a well-behaved stream the outcome is exactly the one the
 // state format defines. Each input starts from the default state.
-#include "fuzz_support.h"
+#include "tests/fuzz/fuzz_support.h"
 
 #include <algorithm>
 #include <limits>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "effect_session.h"
+#include "tests/soak/effect_session.h"
 
 #include <cmath>
 #include <cstddef>

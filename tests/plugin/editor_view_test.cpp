@@ -15,7 +15,7 @@
 #include <thread>
 #include <vector>
 
-#include "alloc_counter.h"
+#include "tests/support/alloc_counter.h"
 #include "kit/igraphics/folder_resource_locator.h"
 #include "kit/igraphics/icontrols.h"
 #include "kit/igraphics/igraphics.h"
@@ -24,8 +24,8 @@
 #include "pluginterfaces/vst/ivsteditcontroller.h"
 #include "tests/kit/igraphics_platform/test_run_loop.h"
 #include "tests/kit/igraphics_platform/xvfb_server.h"
-#include "velkor_test_support.h"
-#include "vst3_test_streams.h"
+#include "tests/plugin/velkor_test_support.h"
+#include "tests/kit/iplug/vst3_test_streams.h"
 // Xlib last: its macros (None, Success) clash with the headers above.
 #include "tests/kit/igraphics_platform/x11_test_display.h"
 

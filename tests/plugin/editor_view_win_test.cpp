@@ -16,7 +16,7 @@
 #include "pluginterfaces/gui/iplugview.h"
 #include "pluginterfaces/vst/ivsteditcontroller.h"
 #include "tests/kit/igraphics_platform_win/win_test_host.h"
-#include "velkor_test_support.h"
+#include "tests/plugin/velkor_test_support.h"
 
 namespace {
 

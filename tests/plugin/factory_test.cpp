@@ -1,4 +1,4 @@
-#include "velkor_factory.h"
+#include "plugin/velkor_factory.h"
 
 #include <array>
 #include <cstring>
@@ -10,9 +10,9 @@
 #include "pluginterfaces/vst/ivstaudioprocessor.h"
 #include "pluginterfaces/vst/ivstcomponent.h"
 #include "pluginterfaces/vst/ivsteditcontroller.h"
-#include "velkor_config.h"
-#include "vst3_strings.h"
-#include "vst3kit/class_id.h"
+#include "plugin/velkor_config.h"
+#include "kit/iplug/vst3/vst3_strings.h"
+#include "kit/vst3sdk/include/vst3kit/class_id.h"
 
 using namespace Steinberg;
 

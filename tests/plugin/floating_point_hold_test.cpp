@@ -1,4 +1,4 @@
-#include "floating_point_hold.h"
+#include "plugin/floating_point_hold.h"
 
 #include <xmmintrin.h>
 

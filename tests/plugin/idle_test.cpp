@@ -4,7 +4,7 @@
 
 #include "kit/igraphics/igraphics.h"
 
-#include "velkor_test_support.h"
+#include "tests/plugin/velkor_test_support.h"
 
 using velkor_test::Instance;
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "velkor_test_support.h"
+#include "tests/plugin/velkor_test_support.h"
 
 using velkor_test::Instance;
 

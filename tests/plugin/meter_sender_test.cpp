@@ -1,4 +1,4 @@
-#include "peak_avg_meter_sender.h"
+#include "plugin/peak_avg_meter_sender.h"
 
 #include <cmath>
 #include <cstring>
@@ -7,8 +7,8 @@
 
 #include <gtest/gtest.h>
 
-#include "alloc_counter.h"
-#include "ieditor_delegate.h"
+#include "tests/support/alloc_counter.h"
+#include "kit/iplug/ieditor_delegate.h"
 
 namespace {
 

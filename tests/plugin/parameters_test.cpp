@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "kel/activations.h"
-#include "velkor_test_support.h"
-#include "vst3_strings.h"
+#include "engine/kel/activations.h"
+#include "tests/plugin/velkor_test_support.h"
+#include "kit/iplug/vst3/vst3_strings.h"
 
 using namespace Steinberg;
 using namespace Steinberg::Vst;

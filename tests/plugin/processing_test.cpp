@@ -5,11 +5,11 @@
 
 #include <gtest/gtest.h>
 
-#include "model/my_model.h"
-#include "resampling/resampling_kel.h"
+#include "engine/model/my_model.h"
+#include "engine/resampling/resampling_kel.h"
 #include "engine/resampling/block_limit.h"
 #include "tests/support/alloc_counter.h"
-#include "velkor_test_support.h"
+#include "tests/plugin/velkor_test_support.h"
 
 using Steinberg::kResultFalse;
 using Steinberg::kResultOk;

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "velkor_test_support.h"
+#include "tests/plugin/velkor_test_support.h"
 
 using Steinberg::kResultFalse;
 using Steinberg::kResultOk;

@@ -1,11 +1,11 @@
-#include "velkor_test_support.h"
+#include "tests/plugin/velkor_test_support.h"
 
 #include <cmath>
 #include <cstring>
 #include <numbers>
 
 #include "pluginterfaces/vst/vstspeaker.h"
-#include "vst3_strings.h"
+#include "kit/iplug/vst3/vst3_strings.h"
 
 namespace velkor_test {
 

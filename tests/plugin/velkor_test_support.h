@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "pluginterfaces/vst/ivsthostapplication.h"
-#include "velkor.h"
-#include "vst3_test_streams.h"
+#include "plugin/velkor.h"
+#include "tests/kit/iplug/vst3_test_streams.h"
 
 namespace velkor_test {
 

@@ -1,8 +1,8 @@
 // After set-up, processing allocates nothing and takes no lock, whatever the
 // block sizes, parameter changes and bypass the host sends.
-#include "alloc_counter.h"
-#include "effect_session.h"
-#include "lock_counter.h"
+#include "tests/support/alloc_counter.h"
+#include "tests/soak/effect_session.h"
+#include "tests/soak/lock_counter.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "effect_session.h"
+#include "tests/soak/effect_session.h"
 
-#include "velkor_factory.h"
+#include "plugin/velkor_factory.h"
 
 #include "pluginterfaces/vst/ivstaudioprocessor.h"
 #include "pluginterfaces/vst/vstspeaker.h"

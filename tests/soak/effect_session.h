@@ -1,8 +1,8 @@
 #pragma once
 
-#include "host_application.h"
-#include "memory_stream.h"
-#include "parameter_changes.h"
+#include "tests/host/harness/host_application.h"
+#include "tests/host/harness/memory_stream.h"
+#include "tests/host/harness/parameter_changes.h"
 #include "pluginterfaces/base/ipluginbase.h"
 #include "pluginterfaces/vst/ivstaudioprocessor.h"
 #include "pluginterfaces/vst/ivstcomponent.h"

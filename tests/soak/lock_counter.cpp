@@ -1,4 +1,4 @@
-#include "lock_counter.h"
+#include "tests/soak/lock_counter.h"
 
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 #define LOCK_COUNTER_OFF 1

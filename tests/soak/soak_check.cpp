@@ -1,4 +1,4 @@
-#include "soak_check.h"
+#include "tests/soak/soak_check.h"
 
 #include <cstdio>
 

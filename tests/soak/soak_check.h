@@ -1,6 +1,6 @@
 #pragma once
 
-#include "soak_run.h"
+#include "tests/soak/soak_run.h"
 
 #include <string>
 #include <vector>

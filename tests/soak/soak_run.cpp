@@ -1,8 +1,8 @@
-#include "soak_run.h"
+#include "tests/soak/soak_run.h"
 
-#include "alloc_counter.h"
-#include "effect_session.h"
-#include "lock_counter.h"
+#include "tests/support/alloc_counter.h"
+#include "tests/soak/effect_session.h"
+#include "tests/soak/lock_counter.h"
 
 #include <algorithm>
 #include <chrono>

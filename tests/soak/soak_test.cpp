@@ -1,7 +1,7 @@
 // Short versions of the soak run (velkor_soak runs the long one).
-#include "effect_session.h"
-#include "soak_check.h"
-#include "soak_run.h"
+#include "tests/soak/effect_session.h"
+#include "tests/soak/soak_check.h"
+#include "tests/soak/soak_run.h"
 
 #include <gtest/gtest.h>
 

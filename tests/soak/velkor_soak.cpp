@@ -1,9 +1,9 @@
 // Long run of the whole effect at one host rate, faster than real time:
 //   velkor_soak --hours 8 [--rate 44100] [--max-block 512] [--seed 1] [--double] [--fixed-blocks]
 // Exits 0 when every check holds.
-#include "effect_session.h"
-#include "soak_check.h"
-#include "soak_run.h"
+#include "tests/soak/effect_session.h"
+#include "tests/soak/soak_check.h"
+#include "tests/soak/soak_run.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <vector>
 
-#include "kel/fast_math.h"
+#include "engine/kel/fast_math.h"
 
 namespace {
 

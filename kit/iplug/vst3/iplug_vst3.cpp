@@ -12,7 +12,7 @@
 #include "kit/iplug/vst3/iplug_vst3_view.h"
 #endif
 #include "pluginterfaces/vst/ivsteditcontroller.h"
-#include "vst3kit/boundary_guard.h"
+#include "kit/vst3sdk/include/vst3kit/boundary_guard.h"
 
 namespace iplug {
 

@@ -5,7 +5,7 @@
 #include "kit/iplug/vst3/iplug_vst3_processor_base.h"
 #include "pluginterfaces/vst/ivstchannelcontextinfo.h"
 #include "pluginterfaces/vst/ivstmidicontrollers.h"
-#include "public.sdk/source/vst/vstsinglecomponenteffect.h"
+#include "kit/vst3sdk/include/public.sdk/source/vst/vstsinglecomponenteffect.h"
 
 namespace iplug {
 

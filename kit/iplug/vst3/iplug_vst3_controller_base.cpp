@@ -1,6 +1,6 @@
-#include "iplug_vst3_controller_base.h"
+#include "kit/iplug/vst3/iplug_vst3_controller_base.h"
 
-#include "vst3_parameter.h"
+#include "kit/iplug/vst3/vst3_parameter.h"
 
 namespace iplug {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "iplug_api_base.h"
+#include "kit/iplug/iplug_api_base.h"
 #include "public.sdk/source/vst/vstparameters.h"
 
 namespace iplug {

@@ -11,7 +11,7 @@
 
 #if defined(_WIN32)
 #include "kit/igraphics/platform/win/win_plug_view.h"
-#include "vst3kit/module_entry.h"
+#include "kit/vst3sdk/include/vst3kit/module_entry.h"
 #elif defined(__linux__)
 #include "kit/igraphics/platform/linux/linux_plug_view.h"
 #endif

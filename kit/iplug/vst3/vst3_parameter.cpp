@@ -1,9 +1,9 @@
-#include "vst3_parameter.h"
+#include "kit/iplug/vst3/vst3_parameter.h"
 
 #include <cctype>
 #include <cstdlib>
 
-#include "vst3_strings.h"
+#include "kit/iplug/vst3/vst3_strings.h"
 
 namespace iplug {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "iparam.h"
+#include "kit/iplug/iparam.h"
 #include "public.sdk/source/vst/vstparameters.h"
 
 namespace iplug {

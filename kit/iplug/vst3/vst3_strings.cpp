@@ -1,4 +1,4 @@
-#include "vst3_strings.h"
+#include "kit/iplug/vst3/vst3_strings.h"
 
 #include <cstdint>
 

@@ -1,6 +1,6 @@
-#include "public.sdk/source/main/pluginfactory.h"
+#include "kit/vst3sdk/include/public.sdk/source/main/pluginfactory.h"
 
-#include "text_convert.h"
+#include "kit/vst3sdk/src/text_convert.h"
 
 #include <cstring>
 #include <new>

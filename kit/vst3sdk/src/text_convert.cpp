@@ -1,4 +1,4 @@
-#include "text_convert.h"
+#include "kit/vst3sdk/src/text_convert.h"
 
 #include <cstdint>
 #include <cstring>

@@ -1,6 +1,6 @@
-#include "public.sdk/source/vst/vstsinglecomponenteffect.h"
+#include "kit/vst3sdk/include/public.sdk/source/vst/vstsinglecomponenteffect.h"
 
-#include "vst3kit/boundary_guard.h"
+#include "kit/vst3sdk/include/vst3kit/boundary_guard.h"
 
 #include "pluginterfaces/vst/ivstmessage.h"
 

@@ -1,4 +1,4 @@
-#include "dsp/recursive_linear_filter.h"
+#include "engine/dsp/recursive_linear_filter.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "alloc_counter.h"
+#include "tests/support/alloc_counter.h"
 
 namespace {
 

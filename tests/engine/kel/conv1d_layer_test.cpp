@@ -1,4 +1,4 @@
-#include "kel/conv1d_layer.h"
+#include "engine/kel/conv1d_layer.h"
 
 #include <random>
 #include <vector>

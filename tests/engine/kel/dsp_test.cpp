@@ -1,4 +1,4 @@
-#include "kel/dsp.h"
+#include "engine/kel/dsp.h"
 
 #include <cmath>
 #include <limits>

@@ -12,13 +12,13 @@
 
 #include <gtest/gtest.h>
 
-#include "double_gate_layer.h"
+#include "tests/engine/kel/double_gate_layer.h"
 #if defined(VELKOR_SIXTEEN_LANE_TEST)
-#include "lstm_stack_sixteen_lanes.h"
+#include "tests/engine/kel/lstm_stack_sixteen_lanes.h"
 #endif
 #include "engine/kel/activations.h"
 #include "engine/kel/lstm_layer.h"
-#include "vector_path_guard.h"
+#include "tests/engine/kel/vector_path_guard.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "kel/lstm_layer.h"
+#include "engine/kel/lstm_layer.h"
 
 #include <algorithm>
 #include <cmath>
@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "kel/activations.h"
+#include "engine/kel/activations.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <immintrin.h>
 
 #include "engine/kel/lstm_stack_kernel.h"
-#include "lstm_stack_sixteen_lanes.h"
+#include "tests/engine/kel/lstm_stack_sixteen_lanes.h"
 
 namespace kel::lstm_kernels {
 namespace {

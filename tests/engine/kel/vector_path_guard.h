@@ -1,6 +1,6 @@
 #pragma once
 
-#include "kel/lstm_kernels.h"
+#include "engine/kel/lstm_kernels.h"
 
 namespace test_support {
 

@@ -3,7 +3,7 @@
 #include <random>
 #include <vector>
 
-#include "model/my_model_weights.h"
+#include "engine/model/my_model_weights.h"
 
 inline std::vector<float> shipped_weights() { return {kMyModelWeights.begin(), kMyModelWeights.end()}; }
 

@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include "alloc_counter.h"
-#include "kel/activations.h"
-#include "model/my_model.h"
-#include "model_test_support.h"
+#include "tests/support/alloc_counter.h"
+#include "engine/kel/activations.h"
+#include "engine/model/my_model.h"
+#include "tests/engine/model/model_test_support.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 
 #include <gtest/gtest.h>
 
-#include "kel/activations.h"
-#include "model/my_model.h"
-#include "model_test_support.h"
+#include "engine/kel/activations.h"
+#include "engine/model/my_model.h"
+#include "tests/engine/model/model_test_support.h"
 
 namespace {
 

@@ -4,10 +4,10 @@
 
 #include <gtest/gtest.h>
 
-#include "kel/activations.h"
-#include "model/my_model.h"
-#include "model_test_support.h"
-#include "reference_network.h"
+#include "engine/kel/activations.h"
+#include "engine/model/my_model.h"
+#include "tests/engine/model/model_test_support.h"
+#include "tests/engine/model/reference_network.h"
 
 namespace {
 

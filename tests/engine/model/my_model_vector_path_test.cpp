@@ -9,13 +9,13 @@
 
 #include <gtest/gtest.h>
 
-#include "double_gate_layer.h"
+#include "tests/engine/kel/double_gate_layer.h"
 #include "engine/kel/activations.h"
 #include "engine/kel/lstm_kernels.h"
 #include "engine/model/my_model.h"
-#include "model_test_support.h"
-#include "reference_network.h"
-#include "vector_path_guard.h"
+#include "tests/engine/model/model_test_support.h"
+#include "tests/engine/model/reference_network.h"
+#include "tests/engine/kel/vector_path_guard.h"
 
 namespace {
 

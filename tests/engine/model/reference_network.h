@@ -11,7 +11,7 @@
 
 #include <Eigen/Dense>
 
-#include "kel/lstm_layer.h"
+#include "engine/kel/lstm_layer.h"
 
 // Layer: kel::LSTMLayer, or a type made from one with process(const float*)
 // and hidden_state().

@@ -1,4 +1,4 @@
-#include "resampling/resampling_adapter.h"
+#include "engine/resampling/resampling_adapter.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "alloc_counter.h"
+#include "tests/support/alloc_counter.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "resampling/resampling_kel.h"
+#include "engine/resampling/resampling_kel.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "alloc_counter.h"
+#include "tests/support/alloc_counter.h"
 
 namespace {
 

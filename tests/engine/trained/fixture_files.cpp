@@ -1,4 +1,4 @@
-#include "fixture_files.h"
+#include "tests/engine/trained/fixture_files.h"
 
 #include <fstream>
 #include <sstream>

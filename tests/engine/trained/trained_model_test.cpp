@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "fixture_files.h"
-#include "model/my_model.h"
-#include "model/my_model_weights.h"
+#include "tests/engine/trained/fixture_files.h"
+#include "engine/model/my_model.h"
+#include "engine/model/my_model_weights.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // Bus consistency, activation and the arrangements the effect accepts.
-#include "loaded_plugin.h"
+#include "tests/host/support/loaded_plugin.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // Initialisation and the processing state machine, in every legal order.
-#include "loaded_plugin.h"
+#include "tests/host/support/loaded_plugin.h"
 #include "tests/host/support/module_driver.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 // Processing off the set-up thread, and controller traffic while processing.
-#include "loaded_plugin.h"
+#include "tests/host/support/loaded_plugin.h"
 #include "tests/host/support/module_driver.h"
 
 #include <gtest/gtest.h>

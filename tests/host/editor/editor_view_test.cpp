@@ -1,7 +1,7 @@
 // The bundle's editor view in the test host: a private Xvfb server, a parent
 // window and the host's run loop, all through VST3 only.
-#include "alloc_counter.h"
-#include "loaded_plugin.h"
+#include "tests/support/alloc_counter.h"
+#include "tests/host/support/loaded_plugin.h"
 #include "tests/host/support/module_driver.h"
 
 #include <gtest/gtest.h>

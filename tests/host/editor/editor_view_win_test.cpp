@@ -1,6 +1,6 @@
 // The bundle's editor view under wine: a parent window and a message pump of
 // the test's own, the module's resources looked up through its handle.
-#include "loaded_plugin.h"
+#include "tests/host/support/loaded_plugin.h"
 #include "tests/host/support/module_driver.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "audio_runner.h"
+#include "tests/host/harness/audio_runner.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "parameter_changes.h"
+#include "tests/host/harness/parameter_changes.h"
 #include "pluginterfaces/vst/ivstaudioprocessor.h"
 
 #include <functional>

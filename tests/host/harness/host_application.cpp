@@ -1,4 +1,4 @@
-#include "host_application.h"
+#include "tests/host/harness/host_application.h"
 
 namespace vst3_host {
 

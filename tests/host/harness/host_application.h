@@ -1,6 +1,6 @@
 #pragma once
 
-#include "host_object.h"
+#include "tests/host/harness/host_object.h"
 #include "pluginterfaces/vst/ivsteditcontroller.h"
 #include "pluginterfaces/vst/ivsthostapplication.h"
 

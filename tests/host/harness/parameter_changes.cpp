@@ -1,4 +1,4 @@
-#include "parameter_changes.h"
+#include "tests/host/harness/parameter_changes.h"
 
 namespace vst3_host {
 

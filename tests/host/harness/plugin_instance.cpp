@@ -1,7 +1,7 @@
-#include "plugin_instance.h"
+#include "tests/host/harness/plugin_instance.h"
 
-#include "memory_stream.h"
-#include "plugin_module.h"
+#include "tests/host/harness/memory_stream.h"
+#include "tests/host/harness/plugin_module.h"
 
 namespace vst3_host {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "host_application.h"
+#include "tests/host/harness/host_application.h"
 #include "pluginterfaces/vst/ivstaudioprocessor.h"
 #include "pluginterfaces/vst/ivstcomponent.h"
 #include "pluginterfaces/vst/ivstchannelcontextinfo.h"

@@ -1,4 +1,4 @@
-#include "plugin_module.h"
+#include "tests/host/harness/plugin_module.h"
 
 #include <cstdlib>
 

@@ -1,4 +1,4 @@
-#include "signals.h"
+#include "tests/host/harness/signals.h"
 
 #include <cmath>
 #include <numbers>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "audio_runner.h"
+#include "tests/host/harness/audio_runner.h"
 
 #include <cstdint>
 #include <string>

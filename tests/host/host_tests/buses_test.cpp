@@ -1,5 +1,5 @@
 // Buses and the channel configurations "1-1 1-2 2-2".
-#include "loaded_plugin.h"
+#include "tests/host/support/loaded_plugin.h"
 
 #include <gtest/gtest.h>
 

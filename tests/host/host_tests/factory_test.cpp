@@ -1,5 +1,5 @@
 // The module's exports, factory and class information as a host reads them.
-#include "loaded_plugin.h"
+#include "tests/host/support/loaded_plugin.h"
 #include "tests/host/support/module_driver.h"
 
 #include <gtest/gtest.h>

@@ -1,9 +1,9 @@
 // Renders a mono 16-bit WAV through the bundle with this harness and writes a
 // stereo 32-bit float WAV: the main job's fallback when no DAW is at hand.
 //   velkor_render_clip BUNDLE IN.wav OUT.wav [Param=value ...]   (plain values)
-#include "audio_runner.h"
-#include "plugin_instance.h"
-#include "plugin_module.h"
+#include "tests/host/harness/audio_runner.h"
+#include "tests/host/harness/plugin_instance.h"
+#include "tests/host/harness/plugin_module.h"
 
 #include <cstdint>
 #include <cstdio>

@@ -2,7 +2,7 @@
 // against files written on another platform.
 //   velkor_render write <dir>
 //   velkor_render check <dir>
-#include "loaded_plugin.h"
+#include "tests/host/support/loaded_plugin.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "audio_runner.h"
-#include "memory_stream.h"
-#include "plugin_instance.h"
-#include "plugin_module.h"
-#include "signals.h"
+#include "tests/host/harness/audio_runner.h"
+#include "tests/host/harness/memory_stream.h"
+#include "tests/host/harness/plugin_instance.h"
+#include "tests/host/harness/plugin_module.h"
+#include "tests/host/harness/signals.h"
 
 #include <array>
 #include <cstdint>

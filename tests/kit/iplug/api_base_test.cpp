@@ -1,4 +1,4 @@
-#include "iplug_api_base.h"
+#include "kit/iplug/iplug_api_base.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "ibyte_chunk.h"
+#include "kit/iplug/ibyte_chunk.h"
 
 #include <cstdint>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "channel_config.h"
+#include "kit/iplug/channel_config.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "ieditor_delegate.h"
+#include "kit/iplug/ieditor_delegate.h"
 
 #include <cmath>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "iparam.h"
+#include "kit/iplug/iparam.h"
 
 #include <cmath>
 #include <limits>

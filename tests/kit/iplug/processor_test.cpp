@@ -1,4 +1,4 @@
-#include "iplug_processor.h"
+#include "kit/iplug/iplug_processor.h"
 
 #include <cfloat>
 #include <cmath>
@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "alloc_counter.h"
+#include "tests/support/alloc_counter.h"
 
 namespace {
 

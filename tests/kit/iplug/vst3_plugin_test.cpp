@@ -7,11 +7,11 @@
 
 #include <gtest/gtest.h>
 
-#include "iplug_vst3.h"
+#include "kit/iplug/vst3/iplug_vst3.h"
 #include "pluginterfaces/vst/ivsthostapplication.h"
 #include "pluginterfaces/vst/vstspeaker.h"
-#include "vst3_strings.h"
-#include "vst3_test_streams.h"
+#include "kit/iplug/vst3/vst3_strings.h"
+#include "tests/kit/iplug/vst3_test_streams.h"
 
 using namespace Steinberg;
 using namespace Steinberg::Vst;

@@ -1,4 +1,4 @@
-#include "vst3_test_streams.h"
+#include "tests/kit/iplug/vst3_test_streams.h"
 
 #include <algorithm>
 #include <cstring>

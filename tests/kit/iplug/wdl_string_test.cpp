@@ -1,4 +1,4 @@
-#include "wdl_string.h"
+#include "kit/iplug/wdl_string.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "vst3kit/boundary_guard.h"
+#include "kit/vst3sdk/include/vst3kit/boundary_guard.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "vst3kit/class_id.h"
+#include "kit/vst3sdk/include/vst3kit/class_id.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "vst3kit/create_instance_lock.h"
+#include "kit/vst3sdk/include/vst3kit/create_instance_lock.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "vst3kit/module_entry.h"
+#include "kit/vst3sdk/include/vst3kit/module_entry.h"
 
 #include "pluginterfaces/base/fplatform.h"
 

@@ -1,7 +1,7 @@
-#include "public.sdk/source/main/pluginfactory.h"
-#include "test_effect.h"
-#include "vst3kit/class_id.h"
-#include "vst3kit/factory_entry.h"
+#include "kit/vst3sdk/include/public.sdk/source/main/pluginfactory.h"
+#include "tests/kit/vst3sdk/test_effect.h"
+#include "kit/vst3sdk/include/vst3kit/class_id.h"
+#include "kit/vst3sdk/include/vst3kit/factory_entry.h"
 
 #include "pluginterfaces/vst/ivstaudioprocessor.h"
 #include "pluginterfaces/vst/ivstcomponent.h"

@@ -1,4 +1,4 @@
-#include "test_effect.h"
+#include "tests/kit/vst3sdk/test_effect.h"
 
 #include "pluginterfaces/vst/ivstchannelcontextinfo.h"
 #include "pluginterfaces/vst/ivstmessage.h"

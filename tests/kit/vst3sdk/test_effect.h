@@ -1,7 +1,7 @@
 #pragma once
 // A minimal single-component effect for the kit's tests; counts live objects.
 
-#include "public.sdk/source/vst/vstsinglecomponenteffect.h"
+#include "kit/vst3sdk/include/public.sdk/source/vst/vstsinglecomponenteffect.h"
 
 #include <atomic>
 

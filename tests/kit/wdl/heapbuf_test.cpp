@@ -1,4 +1,4 @@
-#include "heapbuf.h"
+#include "kit/wdl/heapbuf.h"
 
 #include <gtest/gtest.h>
 

@@ -13,7 +13,7 @@
 // With hidden visibility (the module's build) only symbols marked
 // VST3KIT_EXPORT, i.e. the entry points, are exported.
 
-#include "public.sdk/source/main/pluginfactory.h"
+#include "kit/vst3sdk/include/public.sdk/source/main/pluginfactory.h"
 
 #include "pluginterfaces/base/fplatform.h"
 

@@ -1,6 +1,6 @@
 // Windows module entry points.
 
-#include "vst3kit/module_entry.h"
+#include "kit/vst3sdk/include/vst3kit/module_entry.h"
 
 #include "pluginterfaces/base/fplatform.h"
 

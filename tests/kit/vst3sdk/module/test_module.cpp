@@ -1,11 +1,11 @@
 // A small VST3 module built with the kit's module support, for the loader test.
 
-#include "../test_effect.h"
+#include "tests/kit/vst3sdk/test_effect.h"
 
-#include "vst3kit/class_id.h"
-#include "vst3kit/create_instance_lock.h"
-#include "vst3kit/factory_entry.h"
-#include "vst3kit/module_entry.h"
+#include "kit/vst3sdk/include/vst3kit/class_id.h"
+#include "kit/vst3sdk/include/vst3kit/create_instance_lock.h"
+#include "kit/vst3sdk/include/vst3kit/factory_entry.h"
+#include "kit/vst3sdk/include/vst3kit/module_entry.h"
 
 #include <atomic>
 
