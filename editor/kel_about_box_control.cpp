@@ -39,8 +39,8 @@ void KELAboutBoxControl::OnAttached() {
   AddChildControl(new IVLabelControl(none, AboutVersionLine(mVersion).c_str(), smallStyle));
   AddChildControl(new IURLControl(none, "Plug-in development: Brenholt, Quessel, ... ", kContributorsURL, smallText,
                                   COLOR_TRANSPARENT, LINK_HOVER_COLOR, LINK_CLICKED_COLOR));
-  AddChildControl(new IURLControl(none, kSiteHost, kSiteURL, smallText, COLOR_TRANSPARENT, LINK_HOVER_COLOR,
-                                  LINK_CLICKED_COLOR));
+  AddChildControl(
+      new IURLControl(none, kSiteHost, kSiteURL, smallText, COLOR_TRANSPARENT, LINK_HOVER_COLOR, LINK_CLICKED_COLOR));
   OnResize();
 }
 
@@ -78,8 +78,10 @@ bool KELAboutBoxControl::OnKeyDown(float x, float y, const IKeyPress& key) {
 
 void KELAboutBoxControl::HideAnimated(bool hide) {
   mClosing = hide;
-  if (hide) ForAllChildrenFunc([](IControl* c) { c->Hide(true); });
-  else mHide = false;  // the box only; the children show when the fade ends
+  if (hide)
+    ForAllChildrenFunc([](IControl* c) { c->Hide(true); });
+  else
+    mHide = false;  // the box only; the children show when the fade ends
   SetAnimation([this](IControl*) { FadeStep(); }, mFadeTime);
   SetDirty(true);
 }

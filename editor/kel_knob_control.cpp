@@ -9,8 +9,7 @@ using namespace iplug::igraphics;
 
 KELKnobControl::KELKnobControl(const IRECT& bounds, int paramIdx, const char* label, const IVStyle& style,
                                const IBitmap& bitmap)
-    : IVKnobControl(bounds, paramIdx, label, style, true, false, -135.f, 135.f, -135.f, EDirection::Vertical, 4.0,
-                    2.f),
+    : IVKnobControl(bounds, paramIdx, label, style, true, false, -135.f, 135.f, -135.f, EDirection::Vertical, 4.0, 2.f),
       IBitmapBase(bitmap) {
   mInnerPointerFrac = 0.55f;
 }

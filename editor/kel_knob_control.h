@@ -16,11 +16,11 @@ class KELKnobControl : public iplug::igraphics::IVKnobControl, public iplug::igr
 
   // The geometry DrawWidget uses for the current widget rectangle and value.
   struct Geometry {
-    float radius;                   // of the value arc
-    iplug::igraphics::IRECT knob;   // the square the bitmap is fitted to
-    float cx, cy;                   // centre of that square
-    float angle;                    // degrees, 0 up, clockwise
-    float pointerX, pointerY;       // centre of the pointer dot
+    float radius;                  // of the value arc
+    iplug::igraphics::IRECT knob;  // the square the bitmap is fitted to
+    float cx, cy;                  // centre of that square
+    float angle;                   // degrees, 0 up, clockwise
+    float pointerX, pointerY;      // centre of the pointer dot
   };
   Geometry GetGeometry() const;
 };

@@ -34,7 +34,9 @@ void KELMeterControl::OnResize() {
   SetDirty(false);
 }
 
-void KELMeterControl::DrawBackground(IGraphics& g, const IRECT& bounds) { g.DrawFittedBitmap(mBitmap, bounds, nullptr); }
+void KELMeterControl::DrawBackground(IGraphics& g, const IRECT& bounds) {
+  g.DrawFittedBitmap(mBitmap, bounds, nullptr);
+}
 
 void KELMeterControl::DrawTrackHandle(IGraphics& g, const IRECT& bounds, int chIdx, bool aboveBaseValue) {
   (void)chIdx;

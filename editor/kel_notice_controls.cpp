@@ -21,8 +21,10 @@ void KELSampleRateWarningControl::SetDisabled(bool disable) {
 std::string KELSampleRateWarningControl::NoticeText(double sampleRate) {
   // Halves away from zero; any finite double fits in the buffer.
   char number[400];
-  if (std::isfinite(sampleRate)) std::snprintf(number, sizeof(number), "%.0f", std::round(sampleRate) + 0.0);
-  else std::snprintf(number, sizeof(number), "0");
+  if (std::isfinite(sampleRate))
+    std::snprintf(number, sizeof(number), "%.0f", std::round(sampleRate) + 0.0);
+  else
+    std::snprintf(number, sizeof(number), "0");
   return std::string("[INFO] Resampling to ") + number + " Hz";
 }
 

@@ -16,8 +16,7 @@ IColor IColor::FromColorCodeStr(const char* text) {
   char* end = nullptr;
   const unsigned long v = std::strtoul(text + 1, &end, 16);
   if (end == text + 1) return black;
-  return IColor(255, static_cast<int>((v >> 16) & 0xFF), static_cast<int>((v >> 8) & 0xFF),
-                static_cast<int>(v & 0xFF));
+  return IColor(255, static_cast<int>((v >> 16) & 0xFF), static_cast<int>((v >> 8) & 0xFF), static_cast<int>(v & 0xFF));
 }
 
 }  // namespace iplug::igraphics

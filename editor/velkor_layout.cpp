@@ -85,9 +85,8 @@ void LayoutEditor(IGraphics* graphics) {
   IActionFunction openAbout = MakeHelpAction(g, kCtrlTagAboutBox);
   g.AttachControl(new KELCircleButtonControl(IRECT(helpLeft, 35.f, helpLeft + 20.f, 55.f), openAbout, help, help));
 
-  IControl* about =
-      g.AttachControl(new KELAboutBoxControl(IRECT(0.f, 0.f, W, H), background, CONTROL_STYLE, kVersion),
-                      kCtrlTagAboutBox);
+  IControl* about = g.AttachControl(new KELAboutBoxControl(IRECT(0.f, 0.f, W, H), background, CONTROL_STYLE, kVersion),
+                                    kCtrlTagAboutBox);
   if (about) about->Hide(true);
 
   g.ForAllControlsFunc(TakeMouseEventsWhenDisabled);

@@ -6,8 +6,8 @@
 // explicitly: some C runtimes (mingw-w64) hold and restore only the x87 unit.
 namespace {
 
-constexpr unsigned int kFlagBits = 0x003Fu;        // the six SSE exception flags
-constexpr unsigned int kMaskBits = 0x1F80u;        // all exceptions masked
+constexpr unsigned int kFlagBits = 0x003Fu;  // the six SSE exception flags
+constexpr unsigned int kMaskBits = 0x1F80u;  // all exceptions masked
 constexpr unsigned int kDenormalsAreZero = 0x0040u;
 constexpr unsigned int kFlushToZero = 0x8000u;
 

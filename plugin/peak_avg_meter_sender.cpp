@@ -19,8 +19,7 @@ bool IsZeroOrSubnormal(float x) {
 
 }  // namespace
 
-PeakAvgMeterSender::PeakAvgMeterSender()
-    : mThreshold(static_cast<float>(std::exp(-10.361632918473001))) {
+PeakAvgMeterSender::PeakAvgMeterSender() : mThreshold(static_cast<float>(std::exp(-10.361632918473001))) {
   Reset(48000.0);
 }
 
@@ -135,7 +134,6 @@ bool PeakAvgMeterSender::Take(MeterRecord& record) {
 void PeakAvgMeterSender::TransmitData(iplug::IEditorDelegate& delegate) {
   MeterRecord record{};
   while (Take(record)) {
-    delegate.SendControlMsgFromDelegate(record.controlTag, kMessageTag, static_cast<int>(sizeof(MeterRecord)),
-                                        &record);
+    delegate.SendControlMsgFromDelegate(record.controlTag, kMessageTag, static_cast<int>(sizeof(MeterRecord)), &record);
   }
 }

@@ -40,17 +40,20 @@ void Velkor::InitParameters() {
 #if defined(__APPLE__)
   GetParam(kParamInput)->InitGain("Input", 0.0, -20.0, 20.0, 0.1);
 #else
-  GetParam(kParamInput)->InitDouble("Input", 0.0, -20.0, 20.0, 0.1, "dB", IParam::kFlagsNone, "",
-                                    IParam::ShapeLinear(), IParam::kUnitDB);
+  GetParam(kParamInput)
+      ->InitDouble("Input", 0.0, -20.0, 20.0, 0.1, "dB", IParam::kFlagsNone, "", IParam::ShapeLinear(),
+                   IParam::kUnitDB);
 #endif
-  GetParam(kParamTone)->InitDouble("Tone", 5.0, 0.0, 10.0, 0.1, "", IParam::kFlagsNone, "", IParam::ShapeLinear(),
-                                   IParam::kUnitCustom);
-  GetParam(kParamDrive)->InitDouble("Drive", 1.0, 0.0, 10.0, 0.1, "", IParam::kFlagsNone, "", IParam::ShapeLinear(),
-                                    IParam::kUnitCustom);
+  GetParam(kParamTone)
+      ->InitDouble("Tone", 5.0, 0.0, 10.0, 0.1, "", IParam::kFlagsNone, "", IParam::ShapeLinear(), IParam::kUnitCustom);
+  GetParam(kParamDrive)
+      ->InitDouble("Drive", 1.0, 0.0, 10.0, 0.1, "", IParam::kFlagsNone, "", IParam::ShapeLinear(),
+                   IParam::kUnitCustom);
   GetParam(kParamTight)->InitBool("Tight", false, "", IParam::kFlagsNone, "", "off", "on");
   GetParam(kParamClipping)->InitBool("Clipping", false, "", IParam::kFlagsNone, "", "off", "on");
-  GetParam(kParamOutput)->InitDouble("Output", 5.0, 0.0, 10.0, 0.1, "", IParam::kFlagsNone, "",
-                                     IParam::ShapeLinear(), IParam::kUnitCustom);
+  GetParam(kParamOutput)
+      ->InitDouble("Output", 5.0, 0.0, 10.0, 0.1, "", IParam::kFlagsNone, "", IParam::ShapeLinear(),
+                   IParam::kUnitCustom);
 }
 
 void Velkor::OnParamChange(int paramIdx) {
@@ -61,17 +64,20 @@ void Velkor::OnParamChange(int paramIdx) {
   const double v = param->Value();
   switch (paramIdx) {
     case kParamTone:
-      targets[Index(Conditioning::kTone)].store(static_cast<float>(static_cast<double>(static_cast<float>(v)) * 0.1), std::memory_order_relaxed);
+      targets[Index(Conditioning::kTone)].store(static_cast<float>(static_cast<double>(static_cast<float>(v)) * 0.1),
+                                                std::memory_order_relaxed);
       break;
     case kParamDrive:
-      targets[Index(Conditioning::kDrive)].store(static_cast<float>(static_cast<double>(static_cast<float>(v)) / 3.0 * 0.1),
-                       std::memory_order_relaxed);
+      targets[Index(Conditioning::kDrive)].store(
+          static_cast<float>(static_cast<double>(static_cast<float>(v)) / 3.0 * 0.1), std::memory_order_relaxed);
       break;
     case kParamTight:
-      targets[Index(Conditioning::kTight)].store(static_cast<float>(v) == 1.0f ? 0.5f : 0.0f, std::memory_order_relaxed);
+      targets[Index(Conditioning::kTight)].store(static_cast<float>(v) == 1.0f ? 0.5f : 0.0f,
+                                                 std::memory_order_relaxed);
       break;
     case kParamClipping:
-      targets[Index(Conditioning::kClipping)].store(static_cast<float>(v) == 1.0f ? 0.1f : 0.0f, std::memory_order_relaxed);
+      targets[Index(Conditioning::kClipping)].store(static_cast<float>(v) == 1.0f ? 0.1f : 0.0f,
+                                                    std::memory_order_relaxed);
       break;
     default:
       break;  // Input and Output are read by the chain at every block

@@ -26,19 +26,19 @@ constexpr float kEditorScale = 1.f;
 void Velkor::RegisterEditorFunctions() {
   mMakeGraphicsFunc = [this]() -> iplug::igraphics::IGraphics* {
 #if defined(_WIN32)
-    auto* graphics = new iplug::igraphics::IGraphicsWin(*this, velkor::kEditorWidth, velkor::kEditorHeight,
-                                                         kEditorFPS, kEditorScale);
+    auto* graphics = new iplug::igraphics::IGraphicsWin(*this, velkor::kEditorWidth, velkor::kEditorHeight, kEditorFPS,
+                                                        kEditorScale);
     graphics->SetWinModuleHandle(static_cast<HINSTANCE__*>(vst3kit::moduleHandle()));
     return graphics;
 #elif defined(__APPLE__)
-    auto* graphics = new iplug::igraphics::IGraphicsMac(*this, velkor::kEditorWidth, velkor::kEditorHeight,
-                                                         kEditorFPS, kEditorScale);
+    auto* graphics = new iplug::igraphics::IGraphicsMac(*this, velkor::kEditorWidth, velkor::kEditorHeight, kEditorFPS,
+                                                        kEditorScale);
     graphics->SetBundleID(velkor::kBundleID);
     graphics->SetSharedResourcesSubPath(velkor::kPluginName);
     return graphics;
 #else
     return new iplug::igraphics::IGraphicsLinux(*this, velkor::kEditorWidth, velkor::kEditorHeight, kEditorFPS,
-                                                 kEditorScale);
+                                                kEditorScale);
 #endif
   };
   mLayoutFunc = [](iplug::igraphics::IGraphics* graphics) { velkor::LayoutEditor(graphics); };
@@ -52,5 +52,6 @@ void Velkor::DisableSampleRateNotice() {
 
 void Velkor::RecolorControls() {
   const char* colorCode = mColorCodeText.Get();
-  GetUI()->ForStandardControlsFunc([colorCode](iplug::igraphics::IControl* c) { velkor::RecolorControl(c, colorCode); });
+  GetUI()->ForStandardControlsFunc(
+      [colorCode](iplug::igraphics::IControl* c) { velkor::RecolorControl(c, colorCode); });
 }

@@ -19,16 +19,14 @@ const FUID& VelkorClassId() {
   return cid;
 }
 
-PFactoryInfo VelkorFactoryInfo() {
-  return PFactoryInfo(kMfrName, kFactoryUrl, kFactoryEmail, PFactoryInfo::kUnicode);
-}
+PFactoryInfo VelkorFactoryInfo() { return PFactoryInfo(kMfrName, kFactoryUrl, kFactoryEmail, PFactoryInfo::kUnicode); }
 
 const PClassInfo2& VelkorClassInfo() {
   static const PClassInfo2 info = [] {
     TUID cid;
     VelkorClassId().toTUID(cid);
-    return PClassInfo2(cid, PClassInfo::kManyInstances, kVstAudioEffectClass, kPluginName,
-                       Vst::kSimpleModeSupported, "Fx", "", kVersionText, kSdkVersionText);
+    return PClassInfo2(cid, PClassInfo::kManyInstances, kVstAudioEffectClass, kPluginName, Vst::kSimpleModeSupported,
+                       "Fx", "", kVersionText, kSdkVersionText);
   }();
   return info;
 }

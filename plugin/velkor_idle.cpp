@@ -33,6 +33,4 @@ bool Velkor::OnMessage(int msgTag, int, int dataSize, const void* pData) {
   return true;
 }
 
-bool Velkor::OnHostRequestingSupportedViewConfiguration(int, int) {
-  return true;
-}
+bool Velkor::OnHostRequestingSupportedViewConfiguration(int, int) { return true; }

@@ -27,19 +27,26 @@ struct Editor {
     g->SetScreenScale(scale);
     const IVStyle style = DEFAULT_STYLE.WithColor(kFG, IColor(255, 23, 190, 187)).WithDrawShadows(false);
     g->AttachBackground("Background.png");
-    g->AttachControl(new IVLabelControl(IRECT(30, 30, 570, 80), "KIT EDITOR", DEFAULT_STYLE.WithValueText(IText(30.f, COLOR_WHITE)).WithDrawFrame(false)));
+    g->AttachControl(new IVLabelControl(IRECT(30, 30, 570, 80), "KIT EDITOR",
+                                        DEFAULT_STYLE.WithValueText(IText(30.f, COLOR_WHITE)).WithDrawFrame(false)));
     for (int i = 0; i < 6; ++i) {
       const float x = 60.f + 80.f * i;
       g->AttachControl(new IVKnobControl(IRECT(x, 103, x + 80, 227), i % 3 == 1 ? 2 : 0, "Knob", style));
     }
     g->AttachControl(new IVSlideSwitchControl(IRECT(215, 305, 302, 365), 1, "Tight", style));
     g->AttachControl(new IVSlideSwitchControl(IRECT(298, 305, 385, 365), 1, "Clip", style));
-    meters[0] = g->AttachControl(new IVPeakAvgMeterControl<1>(IRECT(10, 75, 40, 275), "", style.WithShowValue(false), EDirection::Vertical, {}, 0, -70.f, -0.01f, {}), 1);
-    meters[1] = g->AttachControl(new IVPeakAvgMeterControl<1>(IRECT(560, 75, 590, 275), "", style.WithShowValue(false), EDirection::Vertical, {}, 0, -70.f, -0.01f, {}), 2);
-    g->AttachControl(new ITextControl(IRECT(22, 275, 322, 291), "[INFO] Resampling to 48000 Hz", IText(14.f, EAlign::Near)));
+    meters[0] = g->AttachControl(new IVPeakAvgMeterControl<1>(IRECT(10, 75, 40, 275), "", style.WithShowValue(false),
+                                                              EDirection::Vertical, {}, 0, -70.f, -0.01f, {}),
+                                 1);
+    meters[1] = g->AttachControl(new IVPeakAvgMeterControl<1>(IRECT(560, 75, 590, 275), "", style.WithShowValue(false),
+                                                              EDirection::Vertical, {}, 0, -70.f, -0.01f, {}),
+                                 2);
+    g->AttachControl(
+        new ITextControl(IRECT(22, 275, 322, 291), "[INFO] Resampling to 48000 Hz", IText(14.f, EAlign::Near)));
     ISVG help = g->LoadSVG("Help.svg");
     g->AttachControl(new ISVGButtonControl(IRECT(545, 35, 565, 55), nullptr, help, help));
-    g->AttachControl(new IURLControl(IRECT(30, 370, 300, 390), "example.org", "https://example.org", IText(14.f, COLOR_WHITE)));
+    g->AttachControl(
+        new IURLControl(IRECT(30, 370, 300, 390), "example.org", "https://example.org", IText(14.f, COLOR_WHITE)));
     g->OnFrame();
   }
 

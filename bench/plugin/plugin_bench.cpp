@@ -70,7 +70,7 @@ void BM_PluginProcess(benchmark::State& state) {
       benchmark::Counter(static_cast<double>(state.iterations()) * kFrames, benchmark::Counter::kIsRate);
 }
 
-} // namespace
+}  // namespace
 
 BENCHMARK(BM_PluginProcess)
     ->ArgNames({"rate", "bits"})

@@ -94,8 +94,8 @@ void BM_LanczosPop(benchmark::State& state) {
     r.RebasePhases();
     benchmark::DoNotOptimize(output.data());
   }
-  state.counters["ns_per_output_frame"] = benchmark::Counter(
-      static_cast<double>(popped) * 1e-9, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["ns_per_output_frame"] =
+      benchmark::Counter(static_cast<double>(popped) * 1e-9, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_LanczosPop)->Unit(benchmark::kMicrosecond);
 

@@ -30,9 +30,7 @@ bool SoakContainer(const Prefill& p, double hours) {
   const double ratio = p.rate / 48000.0;
   std::vector<double> in(kMaxBlock), out(kMaxBlock);
   for (int k = 0; k < kMaxBlock; ++k) in[k] = 0.3 * std::sin(0.013 * k);
-  const ResamplingAdapter::BlockFunction copy = [](double** i, double** o, int n) {
-    std::copy(i[0], i[0] + n, o[0]);
-  };
+  const ResamplingAdapter::BlockFunction copy = [](double** i, double** o, int n) { std::copy(i[0], i[0] + n, o[0]); };
   std::mt19937 rng(1);
   std::uniform_int_distribution<int> size(0, kMaxBlock);
   const long long total = static_cast<long long>(p.rate * 3600.0 * hours);

@@ -11,11 +11,8 @@ constinit ActivationReLU relu_activation;
 constinit ActivationSigmoid sigmoid_activation;
 
 std::unordered_map<std::string, Activation*> Registry = {
-    {"Tanh", &tanh_activation},
-    {"Hardtanh", &hard_tanh_activation},
-    {"Fasttanh", &fast_tanh_activation},
-    {"ReLU", &relu_activation},
-    {"Sigmoid", &sigmoid_activation},
+    {"Tanh", &tanh_activation}, {"Hardtanh", &hard_tanh_activation}, {"Fasttanh", &fast_tanh_activation},
+    {"ReLU", &relu_activation}, {"Sigmoid", &sigmoid_activation},
 };
 
 void ActivationTanh::apply(float* data, long size) {

@@ -26,7 +26,8 @@ void Conv1DLayer::SetParams(ReadPosition& weights) {
   for (Eigen::Index i = 0; i < mBias.size(); ++i) mBias(i) = *weights++;
 
   mJoinedTaps.resize(out, in * static_cast<Eigen::Index>(mWeights.size()));
-  for (std::size_t k = 0; k < mWeights.size(); ++k) mJoinedTaps.middleCols(static_cast<Eigen::Index>(k) * in, in) = mWeights[k];
+  for (std::size_t k = 0; k < mWeights.size(); ++k)
+    mJoinedTaps.middleCols(static_cast<Eigen::Index>(k) * in, in) = mWeights[k];
 }
 
 void Conv1DLayer::process(const Eigen::MatrixXf& input, Eigen::MatrixXf& output, long i0, long n, long j0) const {
@@ -37,8 +38,8 @@ void Conv1DLayer::process(const Eigen::MatrixXf& input, Eigen::MatrixXf& output,
     // Column t's window: input columns i0 + t - (K - 1) .. i0 + t, stored
     // contiguously, so the windows form a (K*in) x n matrix with stride in.
     const Eigen::Index in = input.rows();
-    Eigen::Map<const Eigen::MatrixXf, 0, Eigen::OuterStride<>> windows(
-        input.data() + in * (i0 - (taps - 1)), in * taps, n, Eigen::OuterStride<>(in));
+    Eigen::Map<const Eigen::MatrixXf, 0, Eigen::OuterStride<>> windows(input.data() + in * (i0 - (taps - 1)), in * taps,
+                                                                       n, Eigen::OuterStride<>(in));
     out.noalias() = mJoinedTaps * windows;
   } else {
     for (long k = 0; k < taps; ++k) {

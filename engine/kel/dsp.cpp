@@ -30,8 +30,7 @@ double DSP::get_expected_sample_rate() const {
 }
 
 double DSP::get_loudness() const {
-  if (!mHasLoudness)
-    throw std::runtime_error("Asked for loudness of a model that doesn't know how loud it is!");
+  if (!mHasLoudness) throw std::runtime_error("Asked for loudness of a model that doesn't know how loud it is!");
   return mLoudness;
 }
 

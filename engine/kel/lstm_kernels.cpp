@@ -58,10 +58,14 @@ std::atomic<Path> g_path{initial_path()};
 
 const char* PathName(Path path) {
   switch (path) {
-    case Path::kPortable: return "portable";
-    case Path::kSse2: return "sse2";
-    case Path::kAvx2Fma: return "avx2";
-    case Path::kAvx512: return "avx512";
+    case Path::kPortable:
+      return "portable";
+    case Path::kSse2:
+      return "sse2";
+    case Path::kAvx2Fma:
+      return "avx2";
+    case Path::kAvx512:
+      return "avx512";
   }
   return "portable";
 }
@@ -78,10 +82,14 @@ bool ParsePath(const char* name, Path& path) {
 
 bool Supported(Path path) {
   switch (path) {
-    case Path::kPortable: return true;
-    case Path::kSse2: return kCpu.sse2;
-    case Path::kAvx2Fma: return kCpu.avx2_fma;
-    case Path::kAvx512: return kCpu.avx512;
+    case Path::kPortable:
+      return true;
+    case Path::kSse2:
+      return kCpu.sse2;
+    case Path::kAvx2Fma:
+      return kCpu.avx2_fma;
+    case Path::kAvx512:
+      return kCpu.avx512;
   }
   return false;
 }
@@ -96,10 +104,14 @@ bool ForcePath(Path path) {
 
 int LanesOf(Path path) {
   switch (path) {
-    case Path::kSse2: return 4;
-    case Path::kAvx2Fma: return 8;
-    case Path::kAvx512: return 16;
-    case Path::kPortable: break;
+    case Path::kSse2:
+      return 4;
+    case Path::kAvx2Fma:
+      return 8;
+    case Path::kAvx512:
+      return 16;
+    case Path::kPortable:
+      break;
   }
   return 1;
 }
@@ -157,13 +169,20 @@ void RunStack(const StackWeights& weights, StackState& state, const StackBlock& 
   StackFunction run = nullptr;
   switch (weights.path) {
 #if defined(__SSE2__)
-    case Path::kSse2: run = Sse2Stack(); break;
+    case Path::kSse2:
+      run = Sse2Stack();
+      break;
 #endif
 #if defined(VELKOR_WIDE_STACKS)
-    case Path::kAvx2Fma: run = Avx2FmaStack(); break;
-    case Path::kAvx512: run = Avx512Stack(); break;
+    case Path::kAvx2Fma:
+      run = Avx2FmaStack();
+      break;
+    case Path::kAvx512:
+      run = Avx512Stack();
+      break;
 #endif
-    default: break;
+    default:
+      break;
   }
   if (run != nullptr && block.frames > 0) run(weights, state, block);
 }

@@ -54,7 +54,9 @@ struct AlignedAllocator {
   T* allocate(std::size_t n) { return static_cast<T*>(::operator new(n * sizeof(T), kAlign)); }
   void deallocate(T* p, std::size_t) { ::operator delete(p, kAlign); }
   template <class U>
-  bool operator==(const AlignedAllocator<U>&) const { return true; }
+  bool operator==(const AlignedAllocator<U>&) const {
+    return true;
+  }
 };
 
 using AlignedFloats = std::vector<float, AlignedAllocator<float>>;
@@ -68,7 +70,7 @@ struct StackWeights {
   Path path = Path::kPortable;
   int window = 0;
   int steady = 0;
-  int stride = 0;  // floats per column
+  int stride = 0;        // floats per column
   AlignedFloats first;   // columns: window, steady, hidden; then bias
   AlignedFloats second;  // columns: input (layer 1's h), hidden; then bias
 };

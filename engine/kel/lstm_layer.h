@@ -4,7 +4,6 @@
 
 #include <Eigen/Dense>
 
-
 namespace kel {
 
 // One LSTM cell, stepped once per time step. Gate order in W, b and z:

@@ -27,7 +27,9 @@ struct Avx512Lanes {
   static V swap_halves(V v) { return _mm512_shuffle_f32x4(v, v, _MM_SHUFFLE(1, 0, 3, 2)); }
   static V dup_low(V v) { return _mm512_shuffle_f32x4(v, v, _MM_SHUFFLE(1, 0, 1, 0)); }
   static V blend_high(V a, V b) { return _mm512_mask_blend_ps(static_cast<__mmask16>(0xFF00), a, b); }
-  static V abs(V v) { return _mm512_castsi512_ps(_mm512_and_si512(_mm512_castps_si512(v), _mm512_set1_epi32(0x7fffffff))); }
+  static V abs(V v) {
+    return _mm512_castsi512_ps(_mm512_and_si512(_mm512_castps_si512(v), _mm512_set1_epi32(0x7fffffff)));
+  }
 };
 
 void run(const StackWeights& w, StackState& state, const StackBlock& block) {

@@ -97,7 +97,7 @@ struct StackKernel {
       V t[kLayers], o[kLayers];
 #pragma GCC unroll 4
       for (int l = 0; l < kLayers; ++l) {
-        const V ifg = (g[2 * l] + c(1.0f)) * c(0.5f);                                     // [i | f]
+        const V ifg = (g[2 * l] + c(1.0f)) * c(0.5f);                                      // [i | f]
         const V go = Lanes::blend_high(g[2 * l + 1], (g[2 * l + 1] + c(1.0f)) * c(0.5f));  // [g | o]
         // Low half: first i * g, then f * c, then the sum.
         const V input_term = ifg * go;
@@ -250,8 +250,8 @@ struct StackKernel {
 
     auto first_gates = [&](int t, V* z) {
       const float* values = block.steady + steady * t;
-      if (steady_now == nullptr ||
-          (steady == 4 ? !same4(values, steady_now) : __builtin_memcmp(values, steady_now, sizeof(float) * steady) != 0))
+      if (steady_now == nullptr || (steady == 4 ? !same4(values, steady_now)
+                                                : __builtin_memcmp(values, steady_now, sizeof(float) * steady) != 0))
         remake_base(values);
       const float* x = block.stream + t;
 #pragma GCC unroll 16

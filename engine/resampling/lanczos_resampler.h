@@ -12,8 +12,8 @@ class LanczosResampler {
   static constexpr int kA = 12;
   static constexpr int kTaps = 2 * kA;
   static constexpr int kRows = 8192;
-  static constexpr int kRingSize = 1 << 17;            // frames kept by the largest ring
-  static constexpr double kMinLead = 13.0;             // lead a pop needs
+  static constexpr int kRingSize = 1 << 17;  // frames kept by the largest ring
+  static constexpr double kMinLead = 13.0;   // lead a pop needs
   // The largest lead that still reads only frames the largest ring holds.
   static constexpr int kMaxSafeLead = kRingSize - 13;
 

@@ -13,9 +13,7 @@ namespace {
 constexpr int kChunk = 64;
 constexpr double kZeros[kChunk] = {};
 
-int InnerBlockFor(int externalFrames, double ratio) {
-  return static_cast<int>(std::ceil(externalFrames / ratio));
-}
+int InnerBlockFor(int externalFrames, double ratio) { return static_cast<int>(std::ceil(externalFrames / ratio)); }
 
 }  // namespace
 
@@ -65,8 +63,8 @@ void ResamplingAdapter::Reset(double sampleRate, int maxBlockSize) {
     const double lead = frames + 2.0 * LanczosResampler::kMinLead + block_limit::kLeadMargin;
     return lead < LanczosResampler::kMaxSafeLead ? static_cast<int>(lead) : LanczosResampler::kMaxSafeLead;
   };
-  mInputSide = std::make_unique<LanczosResampler>(sampleRate, mInnerRate,
-                                                  leadFor(mMaxExternalBlock + std::ceil(ratio)));
+  mInputSide =
+      std::make_unique<LanczosResampler>(sampleRate, mInnerRate, leadFor(mMaxExternalBlock + std::ceil(ratio)));
   mOutputSide = std::make_unique<LanczosResampler>(mInnerRate, sampleRate, leadFor(mMaxInnerBlock + 2.0 / ratio));
   ClearBuffers();
 
@@ -112,10 +110,9 @@ std::uint64_t ResamplingAdapter::PopAndDiscard(LanczosResampler& side, std::uint
   return total;
 }
 
-void ResamplingAdapter::ProcessBlock(double** inputs, double** outputs, int numFrames,
-                                     BlockFunction blockFunction) {
+void ResamplingAdapter::ProcessBlock(double** inputs, double** outputs, int numFrames, BlockFunction blockFunction) {
   if (numFrames < 0) numFrames = 0;  // a negative count is an empty block
-  if (!mInputSide) {  // not reset yet: silence
+  if (!mInputSide) {                 // not reset yet: silence
     for (int i = 0; i < numFrames; ++i) outputs[0][i] = 0.0;
     return;
   }

@@ -29,8 +29,10 @@ void IControl::OnMouseUp(float, float, const IMouseMod&) {}
 void IControl::OnMouseDrag(float, float, float, float, const IMouseMod&) {}
 
 void IControl::OnMouseDblClick(float x, float y, const IMouseMod& mod) {
-  if (mDblAsSingleClick) OnMouseDown(x, y, mod);
-  else PromptUserInput(0);
+  if (mDblAsSingleClick)
+    OnMouseDown(x, y, mod);
+  else
+    PromptUserInput(0);
 }
 
 void IControl::OnMouseWheel(float, float, const IMouseMod&, float) {}
@@ -276,19 +278,33 @@ IRECT IVectorBase::MakeRects(const IRECT& parent, bool hasHandle) {
     const float w = g ? g->MeasureText(mStyle.labelText, mLabelStr.Get(), box)
                       : 0.5f * h * static_cast<float>(mLabelStr.GetLength());
     switch (mStyle.labelOrientation) {
-      case EOrientation::North: mLabelBounds = clickable.ReduceFromTop(h); break;
-      case EOrientation::South: mLabelBounds = clickable.ReduceFromBottom(h); break;
-      case EOrientation::West: mLabelBounds = clickable.ReduceFromLeft(w); break;
-      case EOrientation::East: mLabelBounds = clickable.ReduceFromRight(w); break;
+      case EOrientation::North:
+        mLabelBounds = clickable.ReduceFromTop(h);
+        break;
+      case EOrientation::South:
+        mLabelBounds = clickable.ReduceFromBottom(h);
+        break;
+      case EOrientation::West:
+        mLabelBounds = clickable.ReduceFromLeft(w);
+        break;
+      case EOrientation::East:
+        mLabelBounds = clickable.ReduceFromRight(w);
+        break;
     }
   }
 
   if (mStyle.showValue && !mValueInWidget) {
     const float h = mStyle.valueText.mSize;
     switch (mStyle.valueText.mVAlign) {
-      case EVAlign::Top: mValueBounds = clickable.ReduceFromTop(h); break;
-      case EVAlign::Bottom: mValueBounds = clickable.ReduceFromBottom(h); break;
-      case EVAlign::Middle: mValueBounds = clickable.GetMidVPadded(0.5f * h); break;
+      case EVAlign::Top:
+        mValueBounds = clickable.ReduceFromTop(h);
+        break;
+      case EVAlign::Bottom:
+        mValueBounds = clickable.ReduceFromBottom(h);
+        break;
+      case EVAlign::Middle:
+        mValueBounds = clickable.GetMidVPadded(0.5f * h);
+        break;
     }
   }
 

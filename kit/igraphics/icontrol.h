@@ -185,7 +185,8 @@ class IVectorBase {
   virtual void DrawValue(IGraphics& g, bool mouseOver);
   // A pressable rectangle or circle in the style's colours.
   void DrawPressableRectangle(IGraphics& g, const IRECT& bounds, bool pressed, bool mouseOver, bool disabled);
-  void DrawPressableCircle(IGraphics& g, const IRECT& bounds, float radius, bool pressed, bool mouseOver, bool disabled);
+  void DrawPressableCircle(IGraphics& g, const IRECT& bounds, float radius, bool pressed, bool mouseOver,
+                           bool disabled);
 
   // Splits `parent` into label, value and widget areas by the style (label
   // position, widget fraction, shown texts); answers the clickable area

@@ -60,8 +60,12 @@ void IKnobControlBase::OnMouseDblClick(float x, float y, const IMouseMod& mod) {
 IVKnobControl::IVKnobControl(const IRECT& bounds, int paramIdx, const char* label, const IVStyle& style,
                              bool valueIsEditable, bool valueInWidget, float a1, float a2, float aAnchor,
                              EDirection direction, double gearing, float trackSize)
-    : IKnobControlBase(bounds, paramIdx, direction, gearing), IVectorBase(style, false, valueInWidget),
-      mAngle1(a1), mAngle2(a2), mAnchorAngle(aAnchor), mTrackSize(trackSize) {
+    : IKnobControlBase(bounds, paramIdx, direction, gearing),
+      IVectorBase(style, false, valueInWidget),
+      mAngle1(a1),
+      mAngle2(a2),
+      mAnchorAngle(aAnchor),
+      mTrackSize(trackSize) {
   DisablePrompt(!valueIsEditable);
   mText = style.valueText;
   mHideCursorOnDrag = style.hideCursor;
@@ -202,8 +206,10 @@ IVSwitchControl::IVSwitchControl(const IRECT& bounds, IActionFunction actionFunc
 
 void IVSwitchControl::UpdateValueStr() {
   WDL_String str;
-  if (GetParam()) GetValueDisplay(str);
-  else str.SetFormatted(16, "%d", GetSelectedIdx() + 1);
+  if (GetParam())
+    GetValueDisplay(str);
+  else
+    str.SetFormatted(16, "%d", GetSelectedIdx() + 1);
   mValueStr = str;
 }
 
@@ -247,10 +253,9 @@ IVSlideSwitchControl::IVSlideSwitchControl(const IRECT& bounds, int paramIdx, co
             return;
           }
           const float t = static_cast<float>(p);
-          mHandleBounds = IRECT(mStartRect.L + (mEndRect.L - mStartRect.L) * t,
-                                mStartRect.T + (mEndRect.T - mStartRect.T) * t,
-                                mStartRect.R + (mEndRect.R - mStartRect.R) * t,
-                                mStartRect.B + (mEndRect.B - mStartRect.B) * t);
+          mHandleBounds =
+              IRECT(mStartRect.L + (mEndRect.L - mStartRect.L) * t, mStartRect.T + (mEndRect.T - mStartRect.T) * t,
+                    mStartRect.R + (mEndRect.R - mStartRect.R) * t, mStartRect.B + (mEndRect.B - mStartRect.B) * t);
           IControl::SetDirty(false);
         },
         kSlideDurationMs);
@@ -309,8 +314,12 @@ IVTrackControlBase::IVTrackControlBase(const IRECT& bounds, const char* label, c
                                        int totalNSteps, EDirection direction,
                                        std::initializer_list<const char*> trackNames, float minTrackValue,
                                        float maxTrackValue)
-    : IControl(bounds), IVectorBase(style), mDirection(direction), mMinTrackValue(minTrackValue),
-      mMaxTrackValue(maxTrackValue), mNSteps(totalNSteps) {
+    : IControl(bounds),
+      IVectorBase(style),
+      mDirection(direction),
+      mMinTrackValue(minTrackValue),
+      mMaxTrackValue(maxTrackValue),
+      mNSteps(totalNSteps) {
   mVals.assign(static_cast<std::size_t>(std::max(1, maxNTracks)), Val{});
   for (const char* n : trackNames) mTrackNames.emplace_back(n ? n : "");
   AttachIControl(this, label);
@@ -432,8 +441,11 @@ void IVLabelControl::Draw(IGraphics& g) {
 
 IURLControl::IURLControl(const IRECT& bounds, const char* label, const char* url, const IText& text,
                          const IColor& bgColor, const IColor& mouseOverColor, const IColor& clickedColor)
-    : ITextControl(bounds, label, text, bgColor), mURL(url ? url : ""), mOriginalColor(text.mFGColor),
-      mMouseOverColor(mouseOverColor), mClickedColor(clickedColor) {
+    : ITextControl(bounds, label, text, bgColor),
+      mURL(url ? url : ""),
+      mOriginalColor(text.mFGColor),
+      mMouseOverColor(mouseOverColor),
+      mClickedColor(clickedColor) {
   mIgnoreMouse = false;
 }
 
@@ -499,7 +511,9 @@ void IButtonControlBase::OnEndAnimation() {
 ISVGButtonControl::ISVGButtonControl(const IRECT& bounds, IActionFunction actionFunc, const ISVG& offImage,
                                      const ISVG& onImage, EColorReplacement colorReplacement,
                                      std::initializer_list<IColor> colors)
-    : IButtonControlBase(bounds, std::move(actionFunc)), mOffSVG(offImage), mOnSVG(onImage),
+    : IButtonControlBase(bounds, std::move(actionFunc)),
+      mOffSVG(offImage),
+      mOnSVG(onImage),
       mColorReplacement(colorReplacement) {
   int i = 0;
   for (const IColor& c : colors) {
@@ -523,8 +537,11 @@ void ISVGButtonControl::Draw(IGraphics& g) { DrawSVGImage(g); }
 
 ICornerResizerControl::ICornerResizerControl(const IRECT& graphicsBounds, float size, const IColor& color,
                                              const IColor& mouseOverColor, const IColor& dragColor)
-    : IControl(graphicsBounds.GetFromBottom(size).GetFromRight(size)), mSize(size), mColor(color),
-      mMouseOverColor(mouseOverColor), mDragColor(dragColor) {}
+    : IControl(graphicsBounds.GetFromBottom(size).GetFromRight(size)),
+      mSize(size),
+      mColor(color),
+      mMouseOverColor(mouseOverColor),
+      mDragColor(dragColor) {}
 
 void ICornerResizerControl::Draw(IGraphics& g) {
   const IColor& c = mDragging ? mDragColor : (mMouseIsOver ? mMouseOverColor : mColor);
@@ -588,8 +605,12 @@ bool ITextEntryControl::OnKeyDown(float, float, const IKeyPress& key) {
   if (!mEditing) return false;
   const std::size_t cur = static_cast<std::size_t>(mCursor);
   switch (key.VK) {
-    case kVK_RETURN: CommitEdit(); return true;
-    case kVK_ESCAPE: DismissEdit(); return true;
+    case kVK_RETURN:
+      CommitEdit();
+      return true;
+    case kVK_ESCAPE:
+      DismissEdit();
+      return true;
     case kVK_BACK:
       if (mCursor > 0) {
         mEditText.erase(cur - 1, 1);
@@ -599,10 +620,18 @@ bool ITextEntryControl::OnKeyDown(float, float, const IKeyPress& key) {
     case kVK_DELETE:
       if (cur < mEditText.size()) mEditText.erase(cur, 1);
       break;
-    case kVK_LEFT: mCursor = std::max(0, mCursor - 1); break;
-    case kVK_RIGHT: mCursor = std::min(static_cast<int>(mEditText.size()), mCursor + 1); break;
-    case kVK_HOME: mCursor = 0; break;
-    case kVK_END: mCursor = static_cast<int>(mEditText.size()); break;
+    case kVK_LEFT:
+      mCursor = std::max(0, mCursor - 1);
+      break;
+    case kVK_RIGHT:
+      mCursor = std::min(static_cast<int>(mEditText.size()), mCursor + 1);
+      break;
+    case kVK_HOME:
+      mCursor = 0;
+      break;
+    case kVK_END:
+      mCursor = static_cast<int>(mEditText.size());
+      break;
     default: {
       const unsigned char c0 = static_cast<unsigned char>(key.utf8[0]);
       if (c0 < 0x20 || c0 == 0x7f || key.C) return false;

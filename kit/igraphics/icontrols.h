@@ -181,7 +181,10 @@ class IVMeterControl : public IVTrackControlBase {
                  int totalNSegs = 0, EResponse response = EResponse::Linear, float lowRangeDB = -72.f,
                  float highRangeDB = 12.f, std::initializer_list<int> markers = {0, -6, -12, -24, -48})
       : IVTrackControlBase(bounds, label, style, MAXNC, totalNSegs, direction, trackNames),
-        mResponse(response), mLowRangeDB(lowRangeDB), mHighRangeDB(highRangeDB), mMarkers(markers) {}
+        mResponse(response),
+        mLowRangeDB(lowRangeDB),
+        mHighRangeDB(highRangeDB),
+        mMarkers(markers) {}
 
   void Draw(IGraphics& g) override {
     DrawBackground(g, mRECT);
@@ -326,7 +329,8 @@ class IURLControl : public ITextControl {
 class IBitmapControl : public IControl, public IBitmapBase {
  public:
   IBitmapControl(float x, float y, const IBitmap& bitmap, int paramIdx = kNoParameter, EBlend blend = EBlend::Default);
-  IBitmapControl(const IRECT& bounds, const IBitmap& bitmap, int paramIdx = kNoParameter, EBlend blend = EBlend::Default);
+  IBitmapControl(const IRECT& bounds, const IBitmap& bitmap, int paramIdx = kNoParameter,
+                 EBlend blend = EBlend::Default);
   void Draw(IGraphics& g) override;
   void OnRescale() override;
 };

@@ -21,10 +21,14 @@ double ToRadians(float degreesFromUp) { return (static_cast<double>(degreesFromU
 cairo_operator_t Operator(const IBlend* pBlend) {
   if (!pBlend) return CAIRO_OPERATOR_OVER;
   switch (pBlend->mMethod) {
-    case EBlend::Clobber: return CAIRO_OPERATOR_SOURCE;
-    case EBlend::Add: return CAIRO_OPERATOR_ADD;
-    case EBlend::XOR: return CAIRO_OPERATOR_XOR;
-    default: return CAIRO_OPERATOR_OVER;
+    case EBlend::Clobber:
+      return CAIRO_OPERATOR_SOURCE;
+    case EBlend::Add:
+      return CAIRO_OPERATOR_ADD;
+    case EBlend::XOR:
+      return CAIRO_OPERATOR_XOR;
+    default:
+      return CAIRO_OPERATOR_OVER;
   }
 }
 
@@ -72,8 +76,13 @@ std::shared_ptr<const FontHolder> SharedFontFace(std::vector<unsigned char> byte
 }  // namespace
 
 IGraphics::IGraphics(IGEditorDelegate& dlg, int w, int h, int fps, float scale)
-    : mDelegate(dlg), mWidth(std::max(1, w)), mHeight(std::max(1, h)), mInitialWidth(mWidth),
-      mInitialHeight(mHeight), mFPS(fps), mDrawScale(scale > 0.f ? scale : 1.f) {
+    : mDelegate(dlg),
+      mWidth(std::max(1, w)),
+      mHeight(std::max(1, h)),
+      mInitialWidth(mWidth),
+      mInitialHeight(mHeight),
+      mFPS(fps),
+      mDrawScale(scale > 0.f ? scale : 1.f) {
   RebuildSurface();
   mDelegate.AttachGraphics(this, this);
 }
@@ -186,8 +195,10 @@ IBitmap IGraphics::LoadBitmap(const char* name, int nStates, bool framesAreHoriz
       located = true;
       const char* reason = nullptr;
       APIBitmap* api = DecodeImage(bytes.data(), bytes.size(), s, &reason);
-      if (api) found.reset(api);
-      else ResourceMessage("bitmap \"" + candidate + "\" cannot be decoded: " + reason);
+      if (api)
+        found.reset(api);
+      else
+        ResourceMessage("bitmap \"" + candidate + "\" cannot be decoded: " + reason);
     }
     if (!located) ResourceMessage("bitmap \"" + file + "\" not found");
     it = mBitmapCache.emplace(key, found).first;
@@ -497,7 +508,8 @@ void IGraphics::DrawAll() {
 
 // Text entry and platform services
 
-void IGraphics::CreateTextEntry(IControl& control, const IText& text, const IRECT& bounds, const char* str, int valIdx) {
+void IGraphics::CreateTextEntry(IControl& control, const IText& text, const IRECT& bounds, const char* str,
+                                int valIdx) {
   if (!mTextEntry) return;
   mInTextEntry = &control;
   mTextEntryValIdx = valIdx;
@@ -547,9 +559,8 @@ void IGraphics::ReceiveControlValue(int ctrlTag, double normalizedValue) {
 }
 
 void IGraphics::ReceiveParamValue(int paramIdx, double normalizedValue) {
-  ForControlWithParam(paramIdx, [&](IControl* c) {
-    c->SetValueFromDelegate(normalizedValue, c->LinkedToParam(paramIdx));
-  });
+  ForControlWithParam(paramIdx,
+                      [&](IControl* c) { c->SetValueFromDelegate(normalizedValue, c->LinkedToParam(paramIdx)); });
 }
 
 void* IGraphics::OpenPlatformWindow(void* pParent) {
@@ -599,21 +610,30 @@ void IGraphics::ApplyPattern(const IPattern& pattern, const IBlend* pBlend) {
     cairo_pattern_set_matrix(p, &m);
   }
   switch (pattern.mExtend) {
-    case EPatternExtend::None: cairo_pattern_set_extend(p, CAIRO_EXTEND_NONE); break;
-    case EPatternExtend::Pad: cairo_pattern_set_extend(p, CAIRO_EXTEND_PAD); break;
-    case EPatternExtend::Reflect: cairo_pattern_set_extend(p, CAIRO_EXTEND_REFLECT); break;
-    case EPatternExtend::Repeat: cairo_pattern_set_extend(p, CAIRO_EXTEND_REPEAT); break;
+    case EPatternExtend::None:
+      cairo_pattern_set_extend(p, CAIRO_EXTEND_NONE);
+      break;
+    case EPatternExtend::Pad:
+      cairo_pattern_set_extend(p, CAIRO_EXTEND_PAD);
+      break;
+    case EPatternExtend::Reflect:
+      cairo_pattern_set_extend(p, CAIRO_EXTEND_REFLECT);
+      break;
+    case EPatternExtend::Repeat:
+      cairo_pattern_set_extend(p, CAIRO_EXTEND_REPEAT);
+      break;
   }
   cairo_set_source(mContext, p);
   cairo_pattern_destroy(p);
 }
 
-IPattern IPattern::CreateLinearGradient(float x1, float y1, float x2, float y2, std::initializer_list<IColorStop> stops) {
+IPattern IPattern::CreateLinearGradient(float x1, float y1, float x2, float y2,
+                                        std::initializer_list<IColorStop> stops) {
   IPattern p(EPatternType::Linear);
   const double dx = x2 - x1, dy = y2 - y1, len2 = dx * dx + dy * dy;
   if (len2 > 0.0)
-    p.mTransform = IMatrix(dx / len2, -dy / len2, dy / len2, dx / len2, -(x1 * dx + y1 * dy) / len2,
-                           (x1 * dy - y1 * dx) / len2);
+    p.mTransform =
+        IMatrix(dx / len2, -dy / len2, dy / len2, dx / len2, -(x1 * dx + y1 * dy) / len2, (x1 * dy - y1 * dx) / len2);
   for (const IColorStop& s : stops) p.mStops.push_back(s);
   return p;
 }
@@ -658,7 +678,8 @@ void IGraphics::FillRoundRect(const IColor& color, const IRECT& bounds, float cR
   cairo_fill(mContext);
 }
 
-void IGraphics::DrawRoundRect(const IColor& color, const IRECT& bounds, float r, const IBlend* pBlend, float thickness) {
+void IGraphics::DrawRoundRect(const IColor& color, const IRECT& bounds, float r, const IBlend* pBlend,
+                              float thickness) {
   DrawRoundRect(color, bounds, r, r, r, r, pBlend, thickness);
 }
 
@@ -892,8 +913,8 @@ void IGraphics::DrawSVG(const ISVG& svg, const IRECT& bounds, const IBlend* pBle
     }
     const float opacity = shape->opacity * weight;
     if (shape->fill.type != NSVG_PAINT_NONE) {
-      cairo_set_fill_rule(mContext,
-                          shape->fillRule == NSVG_FILLRULE_EVENODD ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING);
+      cairo_set_fill_rule(
+          mContext, shape->fillRule == NSVG_FILLRULE_EVENODD ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING);
       SetSVGPaint(mContext, shape->fill, opacity, pFillColor);
       cairo_fill_preserve(mContext);
     }
@@ -1016,16 +1037,20 @@ void IGraphics::PathFill(const IPattern& pattern, const IFillOptions& options, c
   cairo_set_fill_rule(mContext,
                       options.mFillRule == EFillRule::EvenOdd ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING);
   ApplyPattern(pattern, pBlend);
-  if (options.mPreserve) cairo_fill_preserve(mContext);
-  else cairo_fill(mContext);
+  if (options.mPreserve)
+    cairo_fill_preserve(mContext);
+  else
+    cairo_fill(mContext);
 }
 
 void IGraphics::PathStroke(const IPattern& pattern, float thickness, const IStrokeOptions& options,
                            const IBlend* pBlend) {
   ApplyPattern(pattern, pBlend);
   cairo_set_line_width(mContext, thickness);
-  if (options.mPreserve) cairo_stroke_preserve(mContext);
-  else cairo_stroke(mContext);
+  if (options.mPreserve)
+    cairo_stroke_preserve(mContext);
+  else
+    cairo_stroke(mContext);
 }
 
 void IGraphics::PathTransformSave() { cairo_save(mContext); }

@@ -148,7 +148,8 @@ class IGraphics : public IEditorReceiver {
   // Drawing (in points; colours as IColor; a null blend is weight 1).
   void FillRect(const IColor& color, const IRECT& bounds, const IBlend* pBlend = nullptr);
   void DrawRect(const IColor& color, const IRECT& bounds, const IBlend* pBlend = nullptr, float thickness = 1.f);
-  void FillRoundRect(const IColor& color, const IRECT& bounds, float cornerRadius = 5.f, const IBlend* pBlend = nullptr);
+  void FillRoundRect(const IColor& color, const IRECT& bounds, float cornerRadius = 5.f,
+                     const IBlend* pBlend = nullptr);
   void FillRoundRect(const IColor& color, const IRECT& bounds, float cRTL, float cRTR, float cRBR, float cRBL,
                      const IBlend* pBlend = nullptr);
   void DrawRoundRect(const IColor& color, const IRECT& bounds, float cornerRadius = 5.f, const IBlend* pBlend = nullptr,
@@ -156,7 +157,8 @@ class IGraphics : public IEditorReceiver {
   void DrawRoundRect(const IColor& color, const IRECT& bounds, float cRTL, float cRTR, float cRBR, float cRBL,
                      const IBlend* pBlend = nullptr, float thickness = 1.f);
   void FillCircle(const IColor& color, float cx, float cy, float r, const IBlend* pBlend = nullptr);
-  void DrawCircle(const IColor& color, float cx, float cy, float r, const IBlend* pBlend = nullptr, float thickness = 1.f);
+  void DrawCircle(const IColor& color, float cx, float cy, float r, const IBlend* pBlend = nullptr,
+                  float thickness = 1.f);
   void FillEllipse(const IColor& color, const IRECT& bounds, const IBlend* pBlend = nullptr);
   void DrawEllipse(const IColor& color, const IRECT& bounds, const IBlend* pBlend = nullptr, float thickness = 1.f);
   // Angles in degrees, 0 pointing up, growing clockwise.
@@ -179,8 +181,8 @@ class IGraphics : public IEditorReceiver {
   void DrawFittedBitmap(const IBitmap& bitmap, const IRECT& bounds, const IBlend* pBlend = nullptr);
   // Fitted inside the bounds, aspect kept, centred; the colours, when given,
   // replace every stroke / fill colour.
-  void DrawSVG(const ISVG& svg, const IRECT& bounds, const IBlend* pBlend = nullptr, const IColor* pStrokeColor = nullptr,
-               const IColor* pFillColor = nullptr);
+  void DrawSVG(const ISVG& svg, const IRECT& bounds, const IBlend* pBlend = nullptr,
+               const IColor* pStrokeColor = nullptr, const IColor* pFillColor = nullptr);
   void DrawText(const IText& text, const char* str, const IRECT& bounds, const IBlend* pBlend = nullptr);
   // Width of the text in points; bounds becomes the text's box aligned in
   // the given bounds.

@@ -163,8 +163,8 @@ cairo_font_face_t* LoadFontFace(std::vector<unsigned char> bytes, const char** r
     *reason = "FreeType unavailable";
     return nullptr;
   }
-  if (FT_New_Memory_Face(data->library, data->bytes.data(), static_cast<FT_Long>(data->bytes.size()), 0,
-                         &data->face) != 0) {
+  if (FT_New_Memory_Face(data->library, data->bytes.data(), static_cast<FT_Long>(data->bytes.size()), 0, &data->face) !=
+      0) {
     *reason = "not a font file";
     DestroyFontData(data.release());
     return nullptr;
@@ -194,7 +194,9 @@ cairo_font_face_t* LoadFontFace(std::vector<unsigned char> bytes, const char** r
 // IBitmap / ISVG
 
 IBitmap::IBitmap(std::shared_ptr<const APIBitmap> bitmap, int nFrames, bool framesAreHorizontal, const char* name)
-    : mBitmap(std::move(bitmap)), mN(nFrames < 1 ? 1 : nFrames), mFramesAreHorizontal(framesAreHorizontal),
+    : mBitmap(std::move(bitmap)),
+      mN(nFrames < 1 ? 1 : nFrames),
+      mFramesAreHorizontal(framesAreHorizontal),
       mResourceName(name ? name : "") {
   if (mBitmap) {
     mW = mBitmap->PixelWidth() / mBitmap->Scale();

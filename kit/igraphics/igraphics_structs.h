@@ -125,8 +125,13 @@ struct IText {
                   const char* font = nullptr, EAlign align = EAlign::Center, EVAlign valign = EVAlign::Middle,
                   float angle = 0.f, const IColor& teBG = DEFAULT_TEXTENTRY_BGCOLOR,
                   const IColor& teFG = DEFAULT_TEXTENTRY_FGCOLOR)
-      : mSize(size), mFGColor(color), mTextEntryBGColor(teBG), mTextEntryFGColor(teFG), mAngle(angle),
-        mAlign(align), mVAlign(valign) {
+      : mSize(size),
+        mFGColor(color),
+        mTextEntryBGColor(teBG),
+        mTextEntryFGColor(teFG),
+        mAngle(angle),
+        mAlign(align),
+        mVAlign(valign) {
     SetFont(font ? font : DEFAULT_FONT);
   }
   constexpr IText(float size, EVAlign valign, const IColor& color = DEFAULT_TEXT_FGCOLOR)
@@ -139,12 +144,36 @@ struct IText {
     for (; font && font[i] && i < 63; ++i) mFont[i] = font[i];
     for (; i < 64; ++i) mFont[i] = 0;
   }
-  constexpr IText WithFGColor(const IColor& c) const { IText t = *this; t.mFGColor = c; return t; }
-  constexpr IText WithSize(float s) const { IText t = *this; t.mSize = s; return t; }
-  constexpr IText WithFont(const char* f) const { IText t = *this; t.SetFont(f); return t; }
-  constexpr IText WithAlign(EAlign a) const { IText t = *this; t.mAlign = a; return t; }
-  constexpr IText WithVAlign(EVAlign a) const { IText t = *this; t.mVAlign = a; return t; }
-  constexpr IText WithAngle(float a) const { IText t = *this; t.mAngle = a; return t; }
+  constexpr IText WithFGColor(const IColor& c) const {
+    IText t = *this;
+    t.mFGColor = c;
+    return t;
+  }
+  constexpr IText WithSize(float s) const {
+    IText t = *this;
+    t.mSize = s;
+    return t;
+  }
+  constexpr IText WithFont(const char* f) const {
+    IText t = *this;
+    t.SetFont(f);
+    return t;
+  }
+  constexpr IText WithAlign(EAlign a) const {
+    IText t = *this;
+    t.mAlign = a;
+    return t;
+  }
+  constexpr IText WithVAlign(EVAlign a) const {
+    IText t = *this;
+    t.mVAlign = a;
+    return t;
+  }
+  constexpr IText WithAngle(float a) const {
+    IText t = *this;
+    t.mAngle = a;
+    return t;
+  }
 };
 
 inline constexpr IText DEFAULT_TEXT{};
@@ -196,21 +225,81 @@ struct IVStyle {
   EOrientation labelOrientation = EOrientation::North;
 
   constexpr IVStyle() = default;
-  constexpr IVStyle WithShowLabel(bool v = true) const { IVStyle s = *this; s.showLabel = v; return s; }
-  constexpr IVStyle WithShowValue(bool v = true) const { IVStyle s = *this; s.showValue = v; return s; }
-  constexpr IVStyle WithDrawFrame(bool v = true) const { IVStyle s = *this; s.drawFrame = v; return s; }
-  constexpr IVStyle WithDrawShadows(bool v = true) const { IVStyle s = *this; s.drawShadows = v; return s; }
-  constexpr IVStyle WithEmboss(bool v = true) const { IVStyle s = *this; s.emboss = v; return s; }
-  constexpr IVStyle WithRoundness(float v) const { IVStyle s = *this; s.roundness = std::clamp(v, 0.f, 1.f); return s; }
-  constexpr IVStyle WithFrameThickness(float v) const { IVStyle s = *this; s.frameThickness = v; return s; }
-  constexpr IVStyle WithShadowOffset(float v) const { IVStyle s = *this; s.shadowOffset = v; return s; }
-  constexpr IVStyle WithWidgetFrac(float v) const { IVStyle s = *this; s.widgetFrac = std::clamp(v, 0.f, 1.f); return s; }
-  constexpr IVStyle WithAngle(float v) const { IVStyle s = *this; s.angle = v; return s; }
-  constexpr IVStyle WithColors(const IVColorSpec& spec) const { IVStyle s = *this; s.colorSpec = spec; return s; }
-  constexpr IVStyle WithColor(EVColor role, const IColor& c) const { IVStyle s = *this; s.colorSpec.SetColor(role, c); return s; }
-  constexpr IVStyle WithLabelText(const IText& t) const { IVStyle s = *this; s.labelText = t; return s; }
-  constexpr IVStyle WithValueText(const IText& t) const { IVStyle s = *this; s.valueText = t; return s; }
-  constexpr IVStyle WithLabelOrientation(EOrientation o) const { IVStyle s = *this; s.labelOrientation = o; return s; }
+  constexpr IVStyle WithShowLabel(bool v = true) const {
+    IVStyle s = *this;
+    s.showLabel = v;
+    return s;
+  }
+  constexpr IVStyle WithShowValue(bool v = true) const {
+    IVStyle s = *this;
+    s.showValue = v;
+    return s;
+  }
+  constexpr IVStyle WithDrawFrame(bool v = true) const {
+    IVStyle s = *this;
+    s.drawFrame = v;
+    return s;
+  }
+  constexpr IVStyle WithDrawShadows(bool v = true) const {
+    IVStyle s = *this;
+    s.drawShadows = v;
+    return s;
+  }
+  constexpr IVStyle WithEmboss(bool v = true) const {
+    IVStyle s = *this;
+    s.emboss = v;
+    return s;
+  }
+  constexpr IVStyle WithRoundness(float v) const {
+    IVStyle s = *this;
+    s.roundness = std::clamp(v, 0.f, 1.f);
+    return s;
+  }
+  constexpr IVStyle WithFrameThickness(float v) const {
+    IVStyle s = *this;
+    s.frameThickness = v;
+    return s;
+  }
+  constexpr IVStyle WithShadowOffset(float v) const {
+    IVStyle s = *this;
+    s.shadowOffset = v;
+    return s;
+  }
+  constexpr IVStyle WithWidgetFrac(float v) const {
+    IVStyle s = *this;
+    s.widgetFrac = std::clamp(v, 0.f, 1.f);
+    return s;
+  }
+  constexpr IVStyle WithAngle(float v) const {
+    IVStyle s = *this;
+    s.angle = v;
+    return s;
+  }
+  constexpr IVStyle WithColors(const IVColorSpec& spec) const {
+    IVStyle s = *this;
+    s.colorSpec = spec;
+    return s;
+  }
+  constexpr IVStyle WithColor(EVColor role, const IColor& c) const {
+    IVStyle s = *this;
+    s.colorSpec.SetColor(role, c);
+    return s;
+  }
+  constexpr IVStyle WithLabelText(const IText& t) const {
+    IVStyle s = *this;
+    s.labelText = t;
+    return s;
+  }
+  constexpr IVStyle WithValueText(const IText& t) const {
+    IVStyle s = *this;
+    s.valueText = t;
+    return s;
+  }
+  constexpr IVStyle WithLabelOrientation(EOrientation o) const {
+    IVStyle s = *this;
+    s.labelOrientation = o;
+    return s;
+  }
 };
 
 inline constexpr IVStyle DEFAULT_STYLE{};
@@ -277,10 +366,26 @@ struct IRECT {
   constexpr IRECT GetReducedFromLeft(float w) const { return IRECT(L + w, T, R, B); }
   constexpr IRECT GetReducedFromRight(float w) const { return IRECT(L, T, R - w, B); }
   // Cuts a strip from one side and answers it.
-  constexpr IRECT ReduceFromTop(float h) { IRECT r = GetFromTop(h); T += h; return r; }
-  constexpr IRECT ReduceFromBottom(float h) { IRECT r = GetFromBottom(h); B -= h; return r; }
-  constexpr IRECT ReduceFromLeft(float w) { IRECT r = GetFromLeft(w); L += w; return r; }
-  constexpr IRECT ReduceFromRight(float w) { IRECT r = GetFromRight(w); R -= w; return r; }
+  constexpr IRECT ReduceFromTop(float h) {
+    IRECT r = GetFromTop(h);
+    T += h;
+    return r;
+  }
+  constexpr IRECT ReduceFromBottom(float h) {
+    IRECT r = GetFromBottom(h);
+    B -= h;
+    return r;
+  }
+  constexpr IRECT ReduceFromLeft(float w) {
+    IRECT r = GetFromLeft(w);
+    L += w;
+    return r;
+  }
+  constexpr IRECT ReduceFromRight(float w) {
+    IRECT r = GetFromRight(w);
+    R -= w;
+    return r;
+  }
   // Cell `i` of `n` equal columns / rows.
   constexpr IRECT SubRectHorizontal(int n, int i) const {
     const float w = W() / static_cast<float>(n);
@@ -310,7 +415,9 @@ struct IRECT {
 // A list of rectangles (dirty regions).
 class IRECTList {
  public:
-  void Add(const IRECT& r) { if (!r.Empty()) mRects.push_back(r); }
+  void Add(const IRECT& r) {
+    if (!r.Empty()) mRects.push_back(r);
+  }
   int Size() const { return static_cast<int>(mRects.size()); }
   const IRECT& Get(int i) const { return mRects[static_cast<std::size_t>(i)]; }
   void Clear() { mRects.clear(); }
@@ -352,7 +459,10 @@ struct IMatrix {
     return *this;
   }
   constexpr IMatrix& Scale(double x, double y) {
-    mXX *= x; mYX *= x; mXY *= y; mYY *= y;
+    mXX *= x;
+    mYX *= x;
+    mXY *= y;
+    mYY *= y;
     return *this;
   }
 };
@@ -376,9 +486,13 @@ struct IPattern {
 
   void AddStop(const IColor& color, float offset) { mStops.push_back({color, offset}); }
   int NStops() const { return static_cast<int>(mStops.size()); }
-  const IColor& GetStop0Color() const { static const IColor none = COLOR_TRANSPARENT; return mStops.empty() ? none : mStops[0].mColor; }
+  const IColor& GetStop0Color() const {
+    static const IColor none = COLOR_TRANSPARENT;
+    return mStops.empty() ? none : mStops[0].mColor;
+  }
 
-  static IPattern CreateLinearGradient(float x1, float y1, float x2, float y2, std::initializer_list<IColorStop> stops = {});
+  static IPattern CreateLinearGradient(float x1, float y1, float x2, float y2,
+                                       std::initializer_list<IColorStop> stops = {});
   static IPattern CreateRadialGradient(float x, float y, float r, std::initializer_list<IColorStop> stops = {});
 };
 

@@ -17,20 +17,34 @@ IMouseMod ModFor(const PlatformPointer& p) {
 
 int VirtualKey(PlatformKeyCode code) {
   switch (code) {
-    case PlatformKeyCode::kEscape: return kVK_ESCAPE;
-    case PlatformKeyCode::kReturn: return kVK_RETURN;
-    case PlatformKeyCode::kTab: return kVK_TAB;
-    case PlatformKeyCode::kBackspace: return kVK_BACK;
-    case PlatformKeyCode::kDelete: return kVK_DELETE;
-    case PlatformKeyCode::kLeft: return kVK_LEFT;
-    case PlatformKeyCode::kRight: return kVK_RIGHT;
-    case PlatformKeyCode::kUp: return 0x26;
-    case PlatformKeyCode::kDown: return 0x28;
-    case PlatformKeyCode::kHome: return kVK_HOME;
-    case PlatformKeyCode::kEnd: return kVK_END;
-    case PlatformKeyCode::kPageUp: return 0x21;
-    case PlatformKeyCode::kPageDown: return 0x22;
-    case PlatformKeyCode::kNone: break;
+    case PlatformKeyCode::kEscape:
+      return kVK_ESCAPE;
+    case PlatformKeyCode::kReturn:
+      return kVK_RETURN;
+    case PlatformKeyCode::kTab:
+      return kVK_TAB;
+    case PlatformKeyCode::kBackspace:
+      return kVK_BACK;
+    case PlatformKeyCode::kDelete:
+      return kVK_DELETE;
+    case PlatformKeyCode::kLeft:
+      return kVK_LEFT;
+    case PlatformKeyCode::kRight:
+      return kVK_RIGHT;
+    case PlatformKeyCode::kUp:
+      return 0x26;
+    case PlatformKeyCode::kDown:
+      return 0x28;
+    case PlatformKeyCode::kHome:
+      return kVK_HOME;
+    case PlatformKeyCode::kEnd:
+      return kVK_END;
+    case PlatformKeyCode::kPageUp:
+      return 0x21;
+    case PlatformKeyCode::kPageDown:
+      return 0x22;
+    case PlatformKeyCode::kNone:
+      break;
   }
   return 0;
 }
@@ -98,8 +112,7 @@ void IGraphicsViewClient::WithResizeCheck(Handler&& handler) {
   const int h = mGraphics.Height();
   const float scale = mGraphics.GetDrawScale();
   handler();
-  if (mInsideResize || (w == mGraphics.Width() && h == mGraphics.Height() && scale == mGraphics.GetDrawScale()))
-    return;
+  if (mInsideResize || (w == mGraphics.Width() && h == mGraphics.Height() && scale == mGraphics.GetDrawScale())) return;
   mInsideResize = true;
   const PlatformSize wanted = PixelSize();
   if (!mHost.RequestResize(wanted.w, wanted.h)) {

@@ -20,7 +20,9 @@ class IEditorDelegate {
   IEditorDelegate& operator=(const IEditorDelegate&) = delete;
 
   int NParams() const { return static_cast<int>(mParams.size()); }
-  IParam* GetParam(int paramIdx) { return ValidParamIndex(paramIdx) ? mParams[static_cast<std::size_t>(paramIdx)].get() : nullptr; }
+  IParam* GetParam(int paramIdx) {
+    return ValidParamIndex(paramIdx) ? mParams[static_cast<std::size_t>(paramIdx)].get() : nullptr;
+  }
   const IParam* GetParam(int paramIdx) const {
     return ValidParamIndex(paramIdx) ? mParams[static_cast<std::size_t>(paramIdx)].get() : nullptr;
   }

@@ -31,9 +31,8 @@ double IParam::ShapeLinear::ValueToNormalized(double value, const IParam& param)
 
 IParam::IParam() : mShape(std::make_unique<ShapeLinear>()) {}
 
-void IParam::InitCommon(EParamType type, const char* name, double defaultVal, double minVal, double maxVal,
-                        double step, const char* label, int flags, const char* group, const Shape& shape,
-                        EParamUnit unit) {
+void IParam::InitCommon(EParamType type, const char* name, double defaultVal, double minVal, double maxVal, double step,
+                        const char* label, int flags, const char* group, const Shape& shape, EParamUnit unit) {
   mType = type;
   mName = OrEmpty(name);
   mLabel = OrEmpty(label);

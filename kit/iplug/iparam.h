@@ -46,11 +46,11 @@ class IParam {
   IParam(const IParam&) = delete;
   IParam& operator=(const IParam&) = delete;
 
-  void InitBool(const char* name, bool defaultValue, const char* label = "", int flags = 0,
-                const char* group = "", const char* offText = "off", const char* onText = "on");
+  void InitBool(const char* name, bool defaultValue, const char* label = "", int flags = 0, const char* group = "",
+                const char* offText = "off", const char* onText = "on");
   void InitDouble(const char* name, double defaultVal, double minVal, double maxVal, double step,
-                  const char* label = "", int flags = 0, const char* group = "",
-                  const Shape& shape = ShapeLinear(), EParamUnit unit = kUnitCustom);
+                  const char* label = "", int flags = 0, const char* group = "", const Shape& shape = ShapeLinear(),
+                  EParamUnit unit = kUnitCustom);
   void InitGain(const char* name, double defaultValue = 0.0, double minVal = -70.0, double maxVal = 24.0,
                 double step = 0.5, int flags = 0, const char* group = "");
 
@@ -101,9 +101,8 @@ class IParam {
     std::string text;
   };
 
-  void InitCommon(EParamType type, const char* name, double defaultVal, double minVal, double maxVal,
-                  double step, const char* label, int flags, const char* group, const Shape& shape,
-                  EParamUnit unit);
+  void InitCommon(EParamType type, const char* name, double defaultVal, double minVal, double maxVal, double step,
+                  const char* label, int flags, const char* group, const Shape& shape, EParamUnit unit);
 
   EParamType mType = kTypeNone;
   EParamUnit mUnit = kUnitCustom;

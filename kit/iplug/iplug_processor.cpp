@@ -81,9 +81,13 @@ void IPlugProcessor::PassThrough(T** inputs, T** outputs, int nFrames) {
 template <class T>
 inline T StoreSample(double x);
 template <>
-inline double StoreSample<double>(double x) { return FlushSubnormal(x); }
+inline double StoreSample<double>(double x) {
+  return FlushSubnormal(x);
+}
 template <>
-inline float StoreSample<float>(double x) { return ToFloatFlushed(x); }
+inline float StoreSample<float>(double x) {
+  return ToFloatFlushed(x);
+}
 
 template <class T>
 bool IPlugProcessor::ProcessBuffers(T** inputs, T** outputs, int nFrames) {

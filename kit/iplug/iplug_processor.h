@@ -78,9 +78,9 @@ class IPlugProcessor {
   int mInConnected = 0;
   int mOutConnected = 0;
 
-  std::vector<double> mScratch;          // conversion channels, then one sink channel
-  std::vector<double*> mInPieces;        // per-piece input pointers
-  std::vector<double*> mOutPieces;       // per-piece output pointers
+  std::vector<double> mScratch;     // conversion channels, then one sink channel
+  std::vector<double*> mInPieces;   // per-piece input pointers
+  std::vector<double*> mOutPieces;  // per-piece output pointers
 };
 
 }  // namespace iplug

@@ -54,9 +54,14 @@ std::vector<double> guitarThenSilence(int frames, double rate) {
 }
 
 const Material kMaterials[] = {
-    {"Silence", silence},     {"FullScaleNoise", fullScaleNoise}, {"DC", dc},
-    {"Impulses", clicks},     {"NaN", withNaN},                   {"Infinity", withInfinity},
-    {"Subnormals", subnormals}, {"GuitarThenSilence", guitarThenSilence},
+    {"Silence", silence},
+    {"FullScaleNoise", fullScaleNoise},
+    {"DC", dc},
+    {"Impulses", clicks},
+    {"NaN", withNaN},
+    {"Infinity", withInfinity},
+    {"Subnormals", subnormals},
+    {"GuitarThenSilence", guitarThenSilence},
 };
 
 class OutputChecks : public ::testing::TestWithParam<std::tuple<double, int>> {};
@@ -166,4 +171,4 @@ TEST(OutputChecks, AHugeInputDoesNotSilenceTheEffect) {
   EXPECT_GT(peak, 1e-3) << "the effect still sounds after an absurd input";
 }
 
-} // namespace
+}  // namespace

@@ -83,4 +83,4 @@ TEST(BypassSwitch, ValuesAboveOneHalfTurnItOn) {
   }
 }
 
-} // namespace
+}  // namespace

@@ -17,7 +17,7 @@ struct LinkedFactory {
   }
 };
 
-} // namespace
+}  // namespace
 
 Steinberg::IPluginFactory* factoryUnderTest() {
   static LinkedFactory linked;
@@ -25,4 +25,4 @@ Steinberg::IPluginFactory* factoryUnderTest() {
   return linked.factory;
 }
 
-} // namespace host_test
+}  // namespace host_test

@@ -24,12 +24,9 @@ struct ExpectedParameter {
 };
 
 const ExpectedParameter kExpected[] = {
-    {kParamInput, "Input", "dB", 0, 0.5, false},
-    {kParamTone, "Tone", "", 0, 0.5, false},
-    {kParamDrive, "Drive", "", 0, 0.1, false},
-    {kParamTight, "Tight", "", 1, 0.0, true},
-    {kParamClipping, "Clipping", "", 1, 0.0, true},
-    {kParamOutput, "Output", "", 0, 0.5, false},
+    {kParamInput, "Input", "dB", 0, 0.5, false},    {kParamTone, "Tone", "", 0, 0.5, false},
+    {kParamDrive, "Drive", "", 0, 0.1, false},      {kParamTight, "Tight", "", 1, 0.0, true},
+    {kParamClipping, "Clipping", "", 1, 0.0, true}, {kParamOutput, "Output", "", 0, 0.5, false},
 };
 
 ParameterInfo infoFor(IEditController* controller, ParamID id) {
@@ -107,9 +104,10 @@ TEST(Parameters, ValuesShowWithOneDecimalAndSwitchesAsOffOn) {
   auto instance = newInstance();
   ASSERT_NE(instance, nullptr);
   const TextCase cases[] = {
-      {kParamInput, 0.0, "0.0"},   {kParamInput, -20.0, "-20.0"}, {kParamInput, 20.0, "20.0"}, {kParamInput, 3.5, "3.5"},
-      {kParamTone, 5.0, "5.0"},    {kParamTone, 10.0, "10.0"},    {kParamDrive, 1.0, "1.0"},   {kParamDrive, 7.3, "7.3"},
-      {kParamOutput, 0.0, "0.0"},  {kParamOutput, 5.0, "5.0"},    {kParamTight, 0.0, "off"},   {kParamTight, 1.0, "on"},
+      {kParamInput, 0.0, "0.0"},    {kParamInput, -20.0, "-20.0"}, {kParamInput, 20.0, "20.0"},
+      {kParamInput, 3.5, "3.5"},    {kParamTone, 5.0, "5.0"},      {kParamTone, 10.0, "10.0"},
+      {kParamDrive, 1.0, "1.0"},    {kParamDrive, 7.3, "7.3"},     {kParamOutput, 0.0, "0.0"},
+      {kParamOutput, 5.0, "5.0"},   {kParamTight, 0.0, "off"},     {kParamTight, 1.0, "on"},
       {kParamClipping, 0.0, "off"}, {kParamClipping, 1.0, "on"},
   };
   for (const auto& c : cases) {
@@ -122,7 +120,7 @@ TEST(Parameters, TextsParseBackToTheirValues) {
   auto instance = newInstance();
   ASSERT_NE(instance, nullptr);
   const TextCase cases[] = {
-      {kParamInput, -6.5, "-6.5"}, {kParamInput, 12.0, "12.0"}, {kParamTone, 2.5, "2.5"}, {kParamDrive, 10.0, "10.0"},
+      {kParamInput, -6.5, "-6.5"}, {kParamInput, 12.0, "12.0"}, {kParamTone, 2.5, "2.5"},  {kParamDrive, 10.0, "10.0"},
       {kParamOutput, 7.1, "7.1"},  {kParamTight, 1.0, "on"},    {kParamTight, 0.0, "off"}, {kParamClipping, 1.0, "on"},
   };
   for (const auto& c : cases) {
@@ -172,7 +170,7 @@ TEST(Parameters, ReportsNoLatencyAndATwoSecondTail) {
   }
 }
 
-} // namespace
+}  // namespace
 
 // Parameter changes through the host's queues: the last point of each queue applies.
 namespace {
@@ -238,7 +236,8 @@ TEST(Automation, ConditioningChangesAlterTheSound) {
   // Each conditioning input, moved from its default, changes the output.
   const Signal input = guitarInput(1, 24000, 48000.0);
   const Signal reference = render(monoConfig(), input, 512);
-  const std::pair<ParamID, double> moves[] = {{kParamTone, 1.0}, {kParamDrive, 1.0}, {kParamTight, 1.0}, {kParamClipping, 1.0}};
+  const std::pair<ParamID, double> moves[] = {
+      {kParamTone, 1.0}, {kParamDrive, 1.0}, {kParamTight, 1.0}, {kParamClipping, 1.0}};
   for (const auto& move : moves) {
     SCOPED_TRACE(move.first);
     const Signal changed = render(monoConfig(), input, 512, {move});
@@ -269,7 +268,7 @@ TEST(Automation, UnknownParameterIdsAreIgnored) {
   EXPECT_TRUE(vst3_host::allFinite(out));
 }
 
-} // namespace
+}  // namespace
 
 // Automation at random sample offsets, and random values with their texts.
 namespace {
@@ -337,7 +336,9 @@ TEST(AutomationFuzz, RandomNormalisedValuesRoundTripThroughTheirTexts) {
       // The text of the parsed value is the same text, and the value is within
       // half a display step of the original.
       ASSERT_EQ(instance->valueText(id, parsed), text) << value;
-      const double plainStep = id == kParamInput ? 0.05 : (id == kParamTone || id == kParamDrive || id == kParamOutput) ? 0.05 : 0.5;
+      const double plainStep = id == kParamInput                                               ? 0.05
+                               : (id == kParamTone || id == kParamDrive || id == kParamOutput) ? 0.05
+                                                                                               : 0.5;
       ASSERT_NEAR(controller->normalizedParamToPlain(id, parsed), controller->normalizedParamToPlain(id, value),
                   plainStep + 1e-9)
           << text;
@@ -362,4 +363,4 @@ TEST(AutomationFuzz, ControllerAcceptsAnyNormalisedValueAndClampsItsView) {
   }
 }
 
-} // namespace
+}  // namespace

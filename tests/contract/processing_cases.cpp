@@ -30,7 +30,7 @@ std::string caseName(const ::testing::TestParamInfo<RateCase>& info) {
 }
 
 class ProcessingAtRate : public ::testing::TestWithParam<RateCase> {
-protected:
+ protected:
   ProcessConfig config(int in, int out) const {
     ProcessConfig c;
     c.sampleRate = GetParam().rate;
@@ -139,7 +139,7 @@ TEST(Processing, MoreDriveDistortsASineMore) {
   EXPECT_GT(drivenRatio, 0.001);
 }
 
-} // namespace
+}  // namespace
 
 // Host blocks of any size: zero, random, longer than announced. Every case
 // gives, once the fade-in is over, the audio of fixed blocks.
@@ -150,11 +150,11 @@ struct PartitionCase {
   double rate;
   int sampleSize;
   int inputChannels;
-  int maxBlock;         // announced
-  int fixedBlock;       // the partition compared with
+  int maxBlock;            // announced
+  int fixedBlock;          // the partition compared with
   std::vector<int> sizes;  // host block sizes, repeated until the input is used up
-  int frames;           // input length
-  bool fadeInShows;     // block boundaries show during the fade-in
+  int frames;              // input length
+  bool fadeInShows;        // block boundaries show during the fade-in
 };
 
 void PrintTo(const PartitionCase& c, std::ostream* os) { *os << c.name << " at " << c.rate << " Hz"; }
@@ -199,7 +199,7 @@ std::vector<PartitionCase> partitionCases() {
 }
 
 class BlockPartitions : public ::testing::TestWithParam<PartitionCase> {
-protected:
+ protected:
   Signal render(int maxBlock, const Signal& input, const vst3_host::AudioRunner::BlockSizes& sizes) const {
     const PartitionCase& c = GetParam();
     ProcessConfig config;
@@ -218,7 +218,8 @@ protected:
 TEST_P(BlockPartitions, GiveTheAudioOfFixedBlocks) {
   const PartitionCase& c = GetParam();
   const Signal input = guitarInput(c.inputChannels, c.frames, c.rate);
-  const Signal varied = render(c.maxBlock, input, [&](int i) { return c.sizes[static_cast<size_t>(i) % c.sizes.size()]; });
+  const Signal varied =
+      render(c.maxBlock, input, [&](int i) { return c.sizes[static_cast<size_t>(i) % c.sizes.size()]; });
   ASSERT_EQ(varied.size(), 2u);
   ASSERT_EQ(varied[0].size(), static_cast<size_t>(c.frames));
   for (const auto& channel : varied)
@@ -233,12 +234,10 @@ TEST_P(BlockPartitions, GiveTheAudioOfFixedBlocks) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Contract, BlockPartitions, ::testing::ValuesIn(partitionCases()),
-                         [](const auto& info) {
-                           return std::string(info.param.name) + "At" +
-                                  std::to_string(static_cast<int>(info.param.rate)) +
-                                  (info.param.sampleSize == kSample64 ? "Hz64" : "Hz32");
-                         });
+INSTANTIATE_TEST_SUITE_P(Contract, BlockPartitions, ::testing::ValuesIn(partitionCases()), [](const auto& info) {
+  return std::string(info.param.name) + "At" + std::to_string(static_cast<int>(info.param.rate)) +
+         (info.param.sampleSize == kSample64 ? "Hz64" : "Hz32");
+});
 
 TEST(ZeroFrames, AZeroFrameBlockWritesNothingAndKeepsTheStream) {
   ProcessConfig config;
@@ -266,7 +265,7 @@ TEST(VariableBlocks, AnnouncedMaximumBeyondTheResamplerRingsStillProcesses) {
   EXPECT_GT(vst3_host::rms(out[0], 65536), 1e-3);
 }
 
-} // namespace
+}  // namespace
 
 // Silence, silence flags and parameter flushes (0-frame process calls).
 namespace {
@@ -366,7 +365,7 @@ TEST(ParameterFlush, ZeroFrameCallWithEmptyBusesAppliesTheChanges) {
   }
 }
 
-} // namespace
+}  // namespace
 
 // The audio thread after set-up: no heap traffic, the host's FP state kept.
 namespace {
@@ -389,7 +388,7 @@ TEST(Realtime, ProcessAllocatesNothingOverManyBlocksOfVariedSize) {
       test_support::AllocationScope scope;
       for (int block = 0; block < 400; ++block) {
         int frames = block % 50 == 0 ? 0 : static_cast<int>(rng() % 2049);  // up to twice the maximum
-        if (block % 97 == 5) frames = 3000;  // and beyond
+        if (block % 97 == 5) frames = 3000;                                 // and beyond
         changes.clear();
         if (block % 3 == 0) changes.add(static_cast<ParamID>(rng() % 6), 0, (rng() % 100) / 99.0);
         if (block % 40 == 0) changes.add(kParamBypass, 0, block % 80 == 0 ? 1.0 : 0.0);
@@ -418,4 +417,4 @@ TEST(Realtime, TheHostsFloatingPointStateIsKept) {
   }
 }
 
-} // namespace
+}  // namespace

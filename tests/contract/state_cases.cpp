@@ -161,9 +161,7 @@ TEST(State, ReadErrorsEndTheStreamExceptForWavelab) {
   const struct {
     const char* host;
     tresult expected;
-  } cases[] = {{"Velkor Test Host", kResultFalse},
-               {"WaveLab", kResultOk},
-               {"WaveLab Elements", kResultFalse}};
+  } cases[] = {{"Velkor Test Host", kResultFalse}, {"WaveLab", kResultOk}, {"WaveLab Elements", kResultFalse}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.host);
     auto instance = newInstance(c.host);
@@ -229,7 +227,7 @@ TEST(State, ControllerComponentStateDoesNothing) {
   EXPECT_EQ(instance->normalized(kParamBypass), 0.0);
 }
 
-} // namespace
+}  // namespace
 
 // Bypass across save and restore, and states that re-serialise byte for byte.
 namespace {
@@ -319,14 +317,15 @@ TEST(Persistence, StateSavedWhileProcessingRestoresTheSameSound) {
   ASSERT_NE(instance, nullptr);
   vst3_host::AudioRunner runner(*instance->processor(), kSample64, 1, 1, 512);
   const Signal input = guitarInput(1, 24000, 48000.0);
-  runner.run(input, [](int) { return 512; },
-             [](int block, int, int, vst3_host::ParameterChanges& changes) {
-               if (block == 3) {
-                 changes.add(kParamDrive, 17, 0.8);
-                 changes.add(kParamTone, 100, 0.35);
-                 changes.add(kParamClipping, 0, 1.0);
-               }
-             });
+  runner.run(
+      input, [](int) { return 512; },
+      [](int block, int, int, vst3_host::ParameterChanges& changes) {
+        if (block == 3) {
+          changes.add(kParamDrive, 17, 0.8);
+          changes.add(kParamTone, 100, 0.35);
+          changes.add(kParamClipping, 0, 1.0);
+        }
+      });
   const auto saved = instance->saveState();
   auto a = newInstance();
   auto b = newInstance();
@@ -341,4 +340,4 @@ TEST(Persistence, StateSavedWhileProcessingRestoresTheSameSound) {
   EXPECT_EQ(decodeState(saved).values[kParamClipping], 1.0);
 }
 
-} // namespace
+}  // namespace

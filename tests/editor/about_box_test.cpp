@@ -34,9 +34,8 @@ struct AboutFixture : ::testing::Test {
   EffectDelegate dlg;
   ManualClock clock;
   std::unique_ptr<RecordingGraphics> g = MakeEditorGraphics(dlg, clock, 600, 400);
-  IControl* knob = g->AttachControl(new velkor::KELKnobControl(IRECT(131.33334f, 103.f, 218.66669f, 227.f), 0, "",
-                                                               velkor::CONTROL_STYLE,
-                                                               g->LoadBitmap("KnobBackground.png")));
+  IControl* knob = g->AttachControl(new velkor::KELKnobControl(
+      IRECT(131.33334f, 103.f, 218.66669f, 227.f), 0, "", velkor::CONTROL_STYLE, g->LoadBitmap("KnobBackground.png")));
   IControl* help = g->AttachControl(new velkor::KELCircleButtonControl(
       IRECT(545.f, 35.f, 565.f, 55.f), velkor::MakeHelpAction(*g, 3), g->LoadSVG("Help.svg"), g->LoadSVG("Help.svg")));
   KELAboutBoxControl* box = AttachBox();

@@ -88,7 +88,9 @@ IColor PixelAt(const IGraphics& g, int px, int py) {
   return IColor(p[3], p[2], p[1], p[0]);
 }
 
-bool IsTheme(const IColor& c) { return std::abs(c.R - 23) < 12 && std::abs(c.G - 190) < 12 && std::abs(c.B - 187) < 12; }
+bool IsTheme(const IColor& c) {
+  return std::abs(c.R - 23) < 12 && std::abs(c.G - 190) < 12 && std::abs(c.B - 187) < 12;
+}
 
 // At scale 2 the grid lines (every 2 points from 87) cover two pixel rows
 // of four; rows 527..529 lie between the lines at 263 and the bottom.

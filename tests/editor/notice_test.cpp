@@ -15,12 +15,9 @@ TEST(NoticeText, RateRoundedHalfAwayFromZero) {
     double rate;
     const char* text;
   } cases[] = {
-      {48000.0, "[INFO] Resampling to 48000 Hz"},
-      {44100.0, "[INFO] Resampling to 44100 Hz"},
-      {44100.5, "[INFO] Resampling to 44101 Hz"},
-      {44100.49, "[INFO] Resampling to 44100 Hz"},
-      {96000.999, "[INFO] Resampling to 96001 Hz"},
-      {192000.0, "[INFO] Resampling to 192000 Hz"},
+      {48000.0, "[INFO] Resampling to 48000 Hz"},   {44100.0, "[INFO] Resampling to 44100 Hz"},
+      {44100.5, "[INFO] Resampling to 44101 Hz"},   {44100.49, "[INFO] Resampling to 44100 Hz"},
+      {96000.999, "[INFO] Resampling to 96001 Hz"}, {192000.0, "[INFO] Resampling to 192000 Hz"},
       {0.4, "[INFO] Resampling to 0 Hz"},
   };
   for (const Case& c : cases) EXPECT_EQ(KELSampleRateWarningControl::NoticeText(c.rate), c.text) << c.rate;
@@ -94,8 +91,8 @@ TEST_F(NoticeFixture, HelpButtonRunsItsActionOncePerMouseDown) {
   int runs = 0;
   ISVG help = g->LoadSVG("Help.svg");
   ASSERT_TRUE(help.IsValid());
-  auto* b = g->AttachControl(
-      new KELCircleButtonControl(IRECT(545.f, 35.f, 565.f, 55.f), [&runs](IControl*) { ++runs; }, help, help));
+  auto* b = g->AttachControl(new KELCircleButtonControl(
+      IRECT(545.f, 35.f, 565.f, 55.f), [&runs](IControl*) { ++runs; }, help, help));
   g->OnMouseDown(555.f, 45.f, IMouseMod(true));
   g->OnMouseUp(555.f, 45.f, IMouseMod(true));
   EXPECT_EQ(runs, 1);

@@ -190,11 +190,16 @@ INSTANTIATE_TEST_SUITE_P(Controls, EditorPictures,
 // The states differ where they should: a picture equal to its neighbour's
 // would mean a state is not drawn.
 TEST(EditorPictureStates, DistinctStatesDrawDifferently) {
-  const char* pairs[][2] = {{"knob_v0", "knob_v05"},          {"knob_v05", "knob_v1"},
-                            {"knob_v05", "knob_v05_hover"},   {"switch_off", "switch_on"},
-                            {"switch_off", "switch_off_hover"}, {"switch_off", "switch_mid_slide"},
-                            {"switch_on", "switch_recoloured"}, {"meter_silence", "meter_minus35"},
-                            {"meter_minus35", "meter_0db"},     {"help_plain", "help_hover"}};
+  const char* pairs[][2] = {{"knob_v0", "knob_v05"},
+                            {"knob_v05", "knob_v1"},
+                            {"knob_v05", "knob_v05_hover"},
+                            {"switch_off", "switch_on"},
+                            {"switch_off", "switch_off_hover"},
+                            {"switch_off", "switch_mid_slide"},
+                            {"switch_on", "switch_recoloured"},
+                            {"meter_silence", "meter_minus35"},
+                            {"meter_minus35", "meter_0db"},
+                            {"help_plain", "help_hover"}};
   auto find = [](const char* name) -> const Scene& {
     for (const Scene& s : kScenes)
       if (std::string(s.name) == name) return s;
@@ -205,8 +210,8 @@ TEST(EditorPictureStates, DistinctStatesDrawDifferently) {
     int most = 0;
     for (std::size_t i = 0; i < a.px.size() && i < b.px.size(); ++i)
       for (int shift = 0; shift < 32; shift += 8)
-        most = std::max(most, std::abs(static_cast<int>((a.px[i] >> shift) & 0xff) -
-                                       static_cast<int>((b.px[i] >> shift) & 0xff)));
+        most = std::max(
+            most, std::abs(static_cast<int>((a.px[i] >> shift) & 0xff) - static_cast<int>((b.px[i] >> shift) & 0xff)));
     return most;
   };
   for (const auto& p : pairs) {

@@ -34,20 +34,18 @@ TEST(ColorCode, Parser) {
       {"#0x1234", IColor(255, 0, 0x12, 0x34)},
       {"#-00001", IColor(255, 255, 255, 255)},
   };
-  for (const Case& c : cases)
-    EXPECT_EQ(IColor::FromColorCodeStr(c.text), c.want) << (c.text ? c.text : "(null)");
+  for (const Case& c : cases) EXPECT_EQ(IColor::FromColorCodeStr(c.text), c.want) << (c.text ? c.text : "(null)");
 }
 
 struct RecolorFixture : ::testing::Test {
   EffectDelegate dlg;
   ManualClock clock;
   std::unique_ptr<RecordingGraphics> g = MakeEditorGraphics(dlg, clock, 600, 400);
-  IControl* knob = g->AttachControl(new velkor::KELKnobControl(IRECT(131.33334f, 103.f, 218.66669f, 227.f), 0, "",
-                                                               velkor::CONTROL_STYLE,
-                                                               g->LoadBitmap("KnobBackground.png")));
-  IControl* sw = g->AttachControl(new velkor::KELSwitchControl(IRECT(214.66667f, 305.f, 302.f, 365.f), 3, "Tight",
-                                                               velkor::CONTROL_STYLE,
-                                                               g->LoadBitmap("SlideSwitchHandle.png")));
+  IControl* knob = g->AttachControl(new velkor::KELKnobControl(
+      IRECT(131.33334f, 103.f, 218.66669f, 227.f), 0, "", velkor::CONTROL_STYLE, g->LoadBitmap("KnobBackground.png")));
+  IControl* sw =
+      g->AttachControl(new velkor::KELSwitchControl(IRECT(214.66667f, 305.f, 302.f, 365.f), 3, "Tight",
+                                                    velkor::CONTROL_STYLE, g->LoadBitmap("SlideSwitchHandle.png")));
   IControl* meter = g->AttachControl(
       new velkor::KELMeterControl(IRECT(10, 75, 40, 275), g->LoadBitmap("MeterBackground.png"), velkor::CONTROL_STYLE),
       1);
@@ -64,7 +62,8 @@ TEST_F(RecolorFixture, FourColoursOfEveryVectorControl) {
     EXPECT_EQ(after.colorSpec.GetColor(kPR), IColor(76, 240, 10, 100));
     EXPECT_EQ(after.colorSpec.GetColor(kFR), IColor(102, 240, 10, 100));
     EXPECT_EQ(after.colorSpec.GetColor(kX3), IColor(255, 255, 35, 125));
-    for (EVColor kept : {kBG, kFG, kHL, kSH, kX2}) EXPECT_EQ(after.colorSpec.GetColor(kept), before.colorSpec.GetColor(kept));
+    for (EVColor kept : {kBG, kFG, kHL, kSH, kX2})
+      EXPECT_EQ(after.colorSpec.GetColor(kept), before.colorSpec.GetColor(kept));
     EXPECT_EQ(after.labelText.mFGColor, before.labelText.mFGColor);
     EXPECT_EQ(after.valueText.mFGColor, before.valueText.mFGColor);
   }

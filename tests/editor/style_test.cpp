@@ -32,7 +32,7 @@ TEST(Styles, Colours) {
 
 TEST(Styles, ControlColourSlots) {
   const IColor want[kNumVColors] = {
-      IColor(0, 0, 0, 0),       IColor(255, 23, 190, 187), IColor(76, 23, 190, 187),
+      IColor(0, 0, 0, 0),        IColor(255, 23, 190, 187), IColor(76, 23, 190, 187),
       IColor(102, 23, 190, 187), IColor(25, 242, 242, 242), IColor(60, 0, 0, 0),
       IColor(255, 23, 190, 187), IColor(255, 255, 0, 0),    IColor(255, 48, 215, 212),
   };

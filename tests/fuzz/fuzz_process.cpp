@@ -70,16 +70,28 @@ void fillInputs(EffectSession& session, ByteReader& in, int frames) {
     for (int s = 0; s < frames; ++s) {
       double v = 0.0;
       switch (kind % 7) {
-        case 0: v = 0.0; break;
-        case 1: v = level * std::sin(0.031 * s + c); break;
-        case 2: v = session.config().sampleSize == Vst::kSample64 ? in.rawDouble() : in.rawFloat(); break;
-        case 3: v = special(static_cast<std::uint8_t>(specialChoice + s)); break;
+        case 0:
+          v = 0.0;
+          break;
+        case 1:
+          v = level * std::sin(0.031 * s + c);
+          break;
+        case 2:
+          v = session.config().sampleSize == Vst::kSample64 ? in.rawDouble() : in.rawFloat();
+          break;
+        case 3:
+          v = special(static_cast<std::uint8_t>(specialChoice + s));
+          break;
         case 4:  // full-scale noise
           noise = noise * 1664525u + 1013904223u;
           v = (noise >> 8) / double(1u << 23) - 1.0;
           break;
-        case 5: v = level - 1.0; break;  // DC
-        case 6: v = s == 0 ? level : 0.0; break;  // impulse
+        case 5:
+          v = level - 1.0;
+          break;  // DC
+        case 6:
+          v = s == 0 ? level : 0.0;
+          break;  // impulse
       }
       session.setInput(c, s, v);
     }
@@ -127,7 +139,7 @@ bool silenceFlagsHonest(const EffectSession& session, std::uint64_t flags, int f
   return true;
 }
 
-} // namespace
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   ByteReader in(data, size);

@@ -17,8 +17,8 @@ using namespace Steinberg;
 namespace {
 
 using reliability::ByteReader;
-using vst3_host::MemoryStream;
 using reliability::EffectSession;
+using vst3_host::MemoryStream;
 
 constexpr int kParams = 6;
 constexpr std::size_t kStateSize = 52;
@@ -79,9 +79,12 @@ const std::vector<std::uint8_t>& defaultState() {
 
 const char* hostName(int choice) {
   switch (choice) {
-    case 1: return "WaveLab Pro 11";
-    case 2: return "WaveLab Elements 11";
-    default: return "Fuzz Host";
+    case 1:
+      return "WaveLab Pro 11";
+    case 2:
+      return "WaveLab Elements 11";
+    default:
+      return "Fuzz Host";
   }
 }
 
@@ -104,7 +107,7 @@ EffectSession* sessionFor(int host) {
   return session.get();
 }
 
-} // namespace
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   ByteReader reader(data, size);
@@ -127,7 +130,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FUZZ_CHECK(before == defaultState());
   double controllerBefore[kParams] = {};
   if (controller)
-    for (int i = 0; i < kParams; ++i) controllerBefore[i] = controller->getParamNormalized(static_cast<Vst::ParamID>(i));
+    for (int i = 0; i < kParams; ++i)
+      controllerBefore[i] = controller->getParamNormalized(static_cast<Vst::ParamID>(i));
 
   MemoryStream stream(bytes);
   if (misbehaviour == 1) stream.failReads(from, std::numeric_limits<int>::max());
@@ -159,8 +163,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       } else {
         // A refused state changes nothing.
         FUZZ_CHECK(v == readDouble(before, 8u * static_cast<std::size_t>(i)));
-        if (controller)
-          FUZZ_CHECK(controller->getParamNormalized(static_cast<Vst::ParamID>(i)) == controllerBefore[i]);
+        if (controller) FUZZ_CHECK(controller->getParamNormalized(static_cast<Vst::ParamID>(i)) == controllerBefore[i]);
       }
     }
   }

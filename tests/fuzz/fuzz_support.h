@@ -13,7 +13,7 @@ namespace reliability {
 
 // Reads the fuzzer's bytes as values; yields zeros once they run out.
 class ByteReader {
-public:
+ public:
   ByteReader(const std::uint8_t* data, std::size_t size) : mData(data), mSize(size) {}
 
   bool empty() const { return mPos >= mSize; }
@@ -39,7 +39,7 @@ public:
   }
   double unit() { return u16() / 65535.0; }
 
-private:
+ private:
   const std::uint8_t* mData;
   std::size_t mSize;
   std::size_t mPos = 0;
@@ -51,8 +51,7 @@ private:
   std::abort();
 }
 
-#define FUZZ_CHECK(condition) \
-  ((condition) ? (void)0 : ::reliability::fuzzFailure(#condition, __FILE__, __LINE__))
+#define FUZZ_CHECK(condition) ((condition) ? (void)0 : ::reliability::fuzzFailure(#condition, __FILE__, __LINE__))
 
 // No NaN, infinity or subnormal in the session's outputs for `frames` frames
 // (subnormal in the session's own sample format).
@@ -73,4 +72,4 @@ inline bool outputsClean(const EffectSession& session, int frames, int* badChann
   return true;
 }
 
-} // namespace reliability
+}  // namespace reliability

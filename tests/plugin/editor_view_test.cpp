@@ -163,7 +163,8 @@ class EditorViewTest : public ::testing::Test {
     const unsigned char* pixels = g->GetPixels();
     long wrong = 0;
     for (int y = 0; y < h; ++y) {
-      const auto* row = reinterpret_cast<const std::uint32_t*>(pixels + static_cast<std::ptrdiff_t>(y) * g->GetPixelStride());
+      const auto* row =
+          reinterpret_cast<const std::uint32_t*>(pixels + static_cast<std::ptrdiff_t>(y) * g->GetPixelStride());
       for (int x = 0; x < w; ++x)
         if (grabbed[static_cast<std::size_t>(y) * w + x] != (row[x] & 0xffffffu)) ++wrong;
     }
@@ -403,15 +404,17 @@ TEST_F(EditorViewTest, AnIdleEditorDrawsNothing) {
   mLoop.PumpFor(2000);
   getrusage(RUSAGE_THREAD, &after);
   EXPECT_EQ(UI()->ControlDrawCount(), draws) << "nothing changed, nothing redrawn";
-  const double cpuMs = ((after.ru_utime.tv_sec - before.ru_utime.tv_sec) + (after.ru_stime.tv_sec - before.ru_stime.tv_sec)) * 1e3 +
-                       ((after.ru_utime.tv_usec - before.ru_utime.tv_usec) + (after.ru_stime.tv_usec - before.ru_stime.tv_usec)) / 1e3;
+  const double cpuMs =
+      ((after.ru_utime.tv_sec - before.ru_utime.tv_sec) + (after.ru_stime.tv_sec - before.ru_stime.tv_sec)) * 1e3 +
+      ((after.ru_utime.tv_usec - before.ru_utime.tv_usec) + (after.ru_stime.tv_usec - before.ru_stime.tv_usec)) / 1e3;
   // The same pumping with no view attached: the test loop's own share.
   ASSERT_EQ(mView->removed(), kResultOk);
   getrusage(RUSAGE_THREAD, &before);
   mLoop.PumpFor(2000);
   getrusage(RUSAGE_THREAD, &after);
-  const double baseMs = ((after.ru_utime.tv_sec - before.ru_utime.tv_sec) + (after.ru_stime.tv_sec - before.ru_stime.tv_sec)) * 1e3 +
-                        ((after.ru_utime.tv_usec - before.ru_utime.tv_usec) + (after.ru_stime.tv_usec - before.ru_stime.tv_usec)) / 1e3;
+  const double baseMs =
+      ((after.ru_utime.tv_sec - before.ru_utime.tv_sec) + (after.ru_stime.tv_sec - before.ru_stime.tv_sec)) * 1e3 +
+      ((after.ru_utime.tv_usec - before.ru_utime.tv_usec) + (after.ru_stime.tv_usec - before.ru_stime.tv_usec)) / 1e3;
   RecordProperty("idle_ui_cpu_ms_per_s", std::to_string(cpuMs / 2.0));
   RecordProperty("loop_without_view_cpu_ms_per_s", std::to_string(baseMs / 2.0));
   std::printf("idle UI thread: %.2f ms CPU per second with the editor open, %.2f without a view\n", cpuMs / 2.0,

@@ -86,7 +86,8 @@ class EditorViewWinTest : public ::testing::Test {
     const unsigned char* pixels = g->GetPixels();
     long wrong = 0;
     for (int y = 0; y < h; ++y) {
-      const auto* row = reinterpret_cast<const std::uint32_t*>(pixels + static_cast<std::ptrdiff_t>(y) * g->GetPixelStride());
+      const auto* row =
+          reinterpret_cast<const std::uint32_t*>(pixels + static_cast<std::ptrdiff_t>(y) * g->GetPixelStride());
       for (int x = 0; x < w; ++x)
         if (shown[static_cast<std::size_t>(y) * w + x] != (row[x] & 0xffffffu)) ++wrong;
     }

@@ -6,7 +6,9 @@ using velkor_test::Instance;
 
 namespace {
 
-float Target(Velkor& v, int k) { return v.ResamplingModel().GetModel().mTargetParams.load(static_cast<std::size_t>(k)); }
+float Target(Velkor& v, int k) {
+  return v.ResamplingModel().GetModel().mTargetParams.load(static_cast<std::size_t>(k));
+}
 
 TEST(VelkorMapping, DefaultsGiveTheModelsDefaultTargets) {
   Instance inst;  // initialisation ran the handler for every parameter

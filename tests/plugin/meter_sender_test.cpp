@@ -140,11 +140,11 @@ TEST(MeterSender, PeakIsHeldFor100Windows) {
     const auto got = Drain(s2);
     all.insert(all.end(), got.begin(), got.end());
   };
-  feedDrain(std::vector<double>(1, 0.2));      // window 0 at frame 0
+  feedDrain(std::vector<double>(1, 0.2));  // window 0 at frame 0
   std::vector<double> window(240, 0.2);
   window[50] = 0.9;
   feedDrain(std::vector<double>(window.begin() + 1, window.end()));
-  feedDrain({0.2});                             // analysis of the window holding 0.9
+  feedDrain({0.2});  // analysis of the window holding 0.9
   const std::size_t peakIndex = all.size() - 1;
   EXPECT_FLOAT_EQ(all[peakIndex].peak, 0.9f);
   for (int w = 0; w < 105; ++w) feedDrain(std::vector<double>(240, 0.2));

@@ -126,7 +126,8 @@ TEST(VelkorProcessing, InputStageMixesAndScales) {
     v.ProcessInput(ptrs.data(), 8, c.nIn);
     for (int s = 0; s < 8; ++s) {
       double want = 0.0;
-      for (int ch = 0; ch < c.nIn; ++ch) want += c.expectedGainPerChannel * in[static_cast<std::size_t>(ch)][static_cast<std::size_t>(s)];
+      for (int ch = 0; ch < c.nIn; ++ch)
+        want += c.expectedGainPerChannel * in[static_cast<std::size_t>(ch)][static_cast<std::size_t>(s)];
       EXPECT_NEAR(v.InputBuffers()[0][static_cast<std::size_t>(s)], want, 1e-12) << c.nIn << " " << c.inputDb;
     }
   }
@@ -158,8 +159,12 @@ TEST(VelkorProcessing, OutputLevelTable) {
   struct Case {
     double v, gain;
   };
-  const Case cases[] = {{0.0, 0.0}, {0.5, 0.5 * std::pow(10.0, -8.5 / 20.0)}, {1.0, std::pow(10.0, -7.0 / 20.0)},
-                        {5.0, std::pow(10.0, 5.0 / 20.0)}, {10.0, 10.0}, {2.0, std::pow(10.0, -4.0 / 20.0)}};
+  const Case cases[] = {{0.0, 0.0},
+                        {0.5, 0.5 * std::pow(10.0, -8.5 / 20.0)},
+                        {1.0, std::pow(10.0, -7.0 / 20.0)},
+                        {5.0, std::pow(10.0, 5.0 / 20.0)},
+                        {10.0, 10.0},
+                        {2.0, std::pow(10.0, -4.0 / 20.0)}};
   for (const auto& c : cases) {
     Instance inst;
     inst.effect().GetParam(velkor::kParamOutput)->Set(c.v);

@@ -4,9 +4,9 @@
 
 #include "tests/plugin/velkor_test_support.h"
 
+using kit_test::TestStream;
 using Steinberg::kResultFalse;
 using Steinberg::kResultOk;
-using kit_test::TestStream;
 using velkor_test::Instance;
 using velkor_test::StateBytes;
 
@@ -18,7 +18,9 @@ std::vector<double> Values(Velkor& v) {
   return out;
 }
 
-float Target(Velkor& v, int k) { return v.ResamplingModel().GetModel().mTargetParams.load(static_cast<std::size_t>(k)); }
+float Target(Velkor& v, int k) {
+  return v.ResamplingModel().GetModel().mTargetParams.load(static_cast<std::size_t>(k));
+}
 
 TEST(VelkorState, RestoreSetsValuesTargetsAndControllerButNotProcessingBypass) {
   Instance inst;
@@ -47,7 +49,8 @@ TEST(VelkorState, ValuesAreClampedAndSwitchesRounded) {
 
 TEST(VelkorState, ShortOrNotANumberStatesChangeNothing) {
   const double nan = std::numeric_limits<double>::quiet_NaN();
-  std::vector<std::vector<std::uint8_t>> bad = {{}, StateBytes({1.0, 2.0, 3.0, 1.0, 1.0, 4.0}, 0),
+  std::vector<std::vector<std::uint8_t>> bad = {{},
+                                                StateBytes({1.0, 2.0, 3.0, 1.0, 1.0, 4.0}, 0),
                                                 StateBytes({1.0, 2.0, nan, 1.0, 1.0, 4.0}, 0),
                                                 StateBytes({1.0, 2.0, 3.0, 1.0, 1.0, nan}, 0)};
   bad[1].resize(20);

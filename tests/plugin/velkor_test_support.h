@@ -43,8 +43,8 @@ class Instance {
   Steinberg::tresult Setup(double rate, int maxBlock, int sampleSize = Steinberg::Vst::kSample64);
   bool SetChannels(int nIn, int nOut);
   // Processes one 64-bit block in place of `out`; `changes` may be null.
-  Steinberg::tresult Process(std::vector<std::vector<double>>& in, std::vector<std::vector<double>>& out,
-                             int frames, Steinberg::Vst::IParameterChanges* changes = nullptr);
+  Steinberg::tresult Process(std::vector<std::vector<double>>& in, std::vector<std::vector<double>>& out, int frames,
+                             Steinberg::Vst::IParameterChanges* changes = nullptr);
   Steinberg::tresult Process(std::vector<std::vector<float>>& in, std::vector<std::vector<float>>& out, int frames,
                              Steinberg::Vst::IParameterChanges* changes = nullptr);
   std::vector<std::uint8_t> SaveState();

@@ -104,15 +104,14 @@ TEST_P(AudioThread, NoAllocationNoLockAfterSetUp) {
   EXPECT_EQ(counts.nonFinite, 0u);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Configurations, AudioThread,
-    ::testing::Values(ThreadCase{"stereo44k1Float", 44100.0, 512, Vst::kSample32, 2, 2},
-                      ThreadCase{"stereo48kDouble", 48000.0, 1024, Vst::kSample64, 2, 2},
-                      ThreadCase{"mono96kFloat", 96000.0, 256, Vst::kSample32, 1, 1},
-                      ThreadCase{"monoToStereo22k05", 22050.0, 128, Vst::kSample64, 1, 2},
-                      ThreadCase{"stereo192kBigBlocks", 192000.0, 8192, Vst::kSample32, 2, 2},
-                      ThreadCase{"stereo8kTinyBlocks", 8000.0, 16, Vst::kSample32, 2, 2}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Configurations, AudioThread,
+                         ::testing::Values(ThreadCase{"stereo44k1Float", 44100.0, 512, Vst::kSample32, 2, 2},
+                                           ThreadCase{"stereo48kDouble", 48000.0, 1024, Vst::kSample64, 2, 2},
+                                           ThreadCase{"mono96kFloat", 96000.0, 256, Vst::kSample32, 1, 1},
+                                           ThreadCase{"monoToStereo22k05", 22050.0, 128, Vst::kSample64, 1, 2},
+                                           ThreadCase{"stereo192kBigBlocks", 192000.0, 8192, Vst::kSample32, 2, 2},
+                                           ThreadCase{"stereo8kTinyBlocks", 8000.0, 16, Vst::kSample32, 2, 2}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // The counters see what they claim to see.
 TEST(Counters, SeeAllocationsAndLocks) {
@@ -128,5 +127,5 @@ TEST(Counters, SeeAllocationsAndLocks) {
   delete vector;
 }
 
-} // namespace
-} // namespace reliability
+}  // namespace
+}  // namespace reliability

@@ -24,7 +24,7 @@ void releaseAndClear(T*& p) {
   p = nullptr;
 }
 
-} // namespace
+}  // namespace
 
 IPluginFactory* linkedFactory() {
   static IPluginFactory* factory = velkor::GetVelkorPluginFactory();
@@ -164,4 +164,4 @@ std::vector<std::uint8_t> EffectSession::saveState(tresult* result) {
 
 tresult EffectSession::loadState(vst3_host::MemoryStream& stream) { return mComponent->setState(&stream); }
 
-} // namespace reliability
+}  // namespace reliability

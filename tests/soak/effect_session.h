@@ -34,7 +34,7 @@ Steinberg::IPluginFactory* linkedFactory();
 // and processed from buffers the session owns. Processing never allocates on
 // the host side. The host objects are the host harness's.
 class EffectSession {
-public:
+ public:
   // Empty on failure; `error` says why.
   static std::unique_ptr<EffectSession> create(Steinberg::IPluginFactory* factory, std::string& error,
                                                const std::string& hostName = "Velkor Reliability Host");
@@ -69,7 +69,7 @@ public:
   std::vector<std::uint8_t> saveState(Steinberg::tresult* result = nullptr);
   Steinberg::tresult loadState(vst3_host::MemoryStream& stream);
 
-private:
+ private:
   explicit EffectSession(const std::string& hostName) : mHost(hostName) {}
 
   vst3_host::HostApplication mHost;
@@ -93,4 +93,4 @@ private:
   Steinberg::Vst::ProcessData mData;
 };
 
-} // namespace reliability
+}  // namespace reliability

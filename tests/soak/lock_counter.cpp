@@ -18,7 +18,7 @@
 namespace {
 thread_local bool tArmed = false;
 thread_local std::size_t tLocks = 0;
-} // namespace
+}  // namespace
 
 namespace reliability {
 
@@ -35,7 +35,7 @@ bool LockScope::available() { return false; }
 bool LockScope::available() { return true; }
 #endif
 
-} // namespace reliability
+}  // namespace reliability
 
 #ifndef LOCK_COUNTER_OFF
 // Interposed over glibc; its exported (compatibility) aliases do the work.

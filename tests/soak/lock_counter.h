@@ -9,7 +9,7 @@ namespace reliability {
 // on the calling thread while a scope is armed. std::mutex,
 // std::shared_mutex and condition variables all go through these.
 class LockScope {
-public:
+ public:
   LockScope();
   ~LockScope();
   LockScope(const LockScope&) = delete;
@@ -20,4 +20,4 @@ public:
   static bool available();
 };
 
-} // namespace reliability
+}  // namespace reliability

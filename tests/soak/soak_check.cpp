@@ -21,7 +21,7 @@ void require(std::vector<std::string>& out, bool ok, const char* what, T value) 
   out.emplace_back(line);
 }
 
-} // namespace
+}  // namespace
 
 std::vector<std::string> soakFailures(const SoakReport& r, const SoakOptions& o) {
   std::vector<std::string> out;
@@ -47,4 +47,4 @@ std::vector<std::string> soakFailures(const SoakReport& r, const SoakOptions& o)
   return out;
 }
 
-} // namespace reliability
+}  // namespace reliability

@@ -10,4 +10,4 @@ namespace reliability {
 // Bounds a soak run must meet; empty when it passed.
 std::vector<std::string> soakFailures(const SoakReport& report, const SoakOptions& options);
 
-} // namespace reliability
+}  // namespace reliability

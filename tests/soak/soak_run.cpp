@@ -22,7 +22,7 @@ namespace reliability {
 
 namespace {
 
-constexpr int kInputPeriod = 100;    // frames per cycle of the test sine
+constexpr int kInputPeriod = 100;  // frames per cycle of the test sine
 constexpr double kWarmUpSeconds = 5.0;
 constexpr double kSilentRms = 1e-3;
 
@@ -60,7 +60,7 @@ double driftFrames(double d, double reference) {
   return x;
 }
 
-} // namespace
+}  // namespace
 
 std::int64_t repetitionPeriod(int sampleRate) {
   // Smallest multiple m of the input period with m * 100 * 48000 / rate whole.
@@ -106,8 +106,12 @@ SoakReport runSoak(IPluginFactory* factory, const SoakOptions& options, const So
   std::uniform_int_distribution<int> blockSize(0, options.maxBlock);
   std::uniform_int_distribution<int> paramId(0, 5);
   std::uniform_real_distribution<double> unit(0.0, 1.0);
-  const double normalized[6] = {0.5, options.tone / 10.0, options.drive / 10.0, options.tight ? 1.0 : 0.0,
-                                options.clipping ? 1.0 : 0.0, options.output / 10.0};
+  const double normalized[6] = {0.5,
+                                options.tone / 10.0,
+                                options.drive / 10.0,
+                                options.tight ? 1.0 : 0.0,
+                                options.clipping ? 1.0 : 0.0,
+                                options.output / 10.0};
   vst3_host::ParameterChanges changes;
   for (int id = 0; id < 6; ++id) changes.add(static_cast<Vst::ParamID>(id), 0, normalized[id]);
 
@@ -212,4 +216,4 @@ SoakReport runSoak(IPluginFactory* factory, const SoakOptions& options, const So
   return report;
 }
 
-} // namespace reliability
+}  // namespace reliability

@@ -15,7 +15,7 @@ struct SoakOptions {
   bool randomBlocks = true;  // sizes 0..maxBlock, else always maxBlock
   int sampleSize = 0;        // Steinberg::Vst::kSample32 (0) or kSample64 (1)
   std::uint32_t seed = 1;
-  double level = 0.25;       // input sine peak
+  double level = 0.25;  // input sine peak
   // Drive, Tone, Output as plain values; switches on/off.
   double drive = 6.0;
   double tone = 5.0;
@@ -30,7 +30,7 @@ struct SoakOptions {
 // What a soak run saw. Frames and counts cover the whole run; drift and
 // memory compare the end with the state after the warm-up.
 struct SoakReport {
-  std::string error;                 // set when the run could not start
+  std::string error;  // set when the run could not start
   std::int64_t frames = 0;
   std::int64_t blocks = 0;
   std::int64_t failedBlocks = 0;     // process() answered other than kResultOk
@@ -55,12 +55,12 @@ struct SoakReport {
   double maxDelayDrift = 0.0;
   std::int64_t latencySamplesFirst = 0;
   std::int64_t latencySamplesLast = 0;
-  std::uint64_t allocations = 0;     // during process() calls, from the first
-  std::uint64_t locks = 0;           // during process(); only when countable
+  std::uint64_t allocations = 0;  // during process() calls, from the first
+  std::uint64_t locks = 0;        // during process(); only when countable
   bool locksCounted = false;
   std::int64_t heapInUseGrowth = 0;  // mallinfo2 bytes in use, end minus warm-up
   std::int64_t residentGrowthKiB = 0;
-  double wallSeconds = 0.0;          // informational only
+  double wallSeconds = 0.0;  // informational only
 };
 
 using SoakProgress = std::function<void(const SoakReport&, double audioSecondsDone)>;
@@ -68,11 +68,10 @@ using SoakProgress = std::function<void(const SoakReport&, double audioSecondsDo
 // Streams a sine of sampleRate/100 Hz (stereo in, stereo out) through one
 // effect instance in blocks of random size for the given audio length.
 // `progress` runs about once per audio minute, outside the counted calls.
-SoakReport runSoak(Steinberg::IPluginFactory* factory, const SoakOptions& options,
-                   const SoakProgress& progress = {});
+SoakReport runSoak(Steinberg::IPluginFactory* factory, const SoakOptions& options, const SoakProgress& progress = {});
 
 // Frames after which a sine of sampleRate/100 Hz, resampled to 48 kHz and
 // back, repeats exactly.
 std::int64_t repetitionPeriod(int sampleRate);
 
-} // namespace reliability
+}  // namespace reliability

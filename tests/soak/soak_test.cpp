@@ -34,9 +34,9 @@ TEST_P(ShortSoak, KeepsTimeMemoryAndSignal) {
   const SoakReport r = runSoak(linkedFactory(), options);
   for (const auto& failure : soakFailures(r, options)) ADD_FAILURE() << failure;
   RecordProperty("blocks", static_cast<int>(r.blocks));
-  std::printf("%s: %lld blocks, peak %.3f, rms %.4f..%.4f, repeat error %.2e, drift %.4f frames, delay %.3f\n",
-              c.name, static_cast<long long>(r.blocks), r.outputPeak, r.minWindowRms, r.maxWindowRms,
-              r.maxRepeatError, r.maxDelayDrift, r.firstDelayFrames);
+  std::printf("%s: %lld blocks, peak %.3f, rms %.4f..%.4f, repeat error %.2e, drift %.4f frames, delay %.3f\n", c.name,
+              static_cast<long long>(r.blocks), r.outputPeak, r.minWindowRms, r.maxWindowRms, r.maxRepeatError,
+              r.maxDelayDrift, r.firstDelayFrames);
 }
 
 INSTANTIATE_TEST_SUITE_P(Rates, ShortSoak,
@@ -90,7 +90,11 @@ TEST(SoakCheck, FlagsEachFault) {
       {"drift", [](SoakReport& r) { r.maxDelayDrift = 1.0; }},
       {"latency", [](SoakReport& r) { r.latencySamplesLast = 3; }},
       {"alloc", [](SoakReport& r) { r.allocations = 1; }},
-      {"locks", [](SoakReport& r) { r.locksCounted = true; r.locks = 1; }},
+      {"locks",
+       [](SoakReport& r) {
+         r.locksCounted = true;
+         r.locks = 1;
+       }},
       {"heap", [](SoakReport& r) { r.heapInUseGrowth = 16; }},
       {"rss", [](SoakReport& r) { r.residentGrowthKiB = 4096; }},
   };
@@ -101,5 +105,5 @@ TEST(SoakCheck, FlagsEachFault) {
   }
 }
 
-} // namespace
-} // namespace reliability
+}  // namespace
+}  // namespace reliability

@@ -21,8 +21,8 @@
 #endif
 
 #ifdef ALLOC_COUNTER_SANITIZER_HOOKS
-extern "C" int __sanitizer_install_malloc_and_free_hooks(
-    void (*onMalloc)(const volatile void*, std::size_t), void (*onFree)(const volatile void*));
+extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*onMalloc)(const volatile void*, std::size_t),
+                                                         void (*onFree)(const volatile void*));
 #endif
 
 namespace {
@@ -57,7 +57,7 @@ void* allocate(std::size_t size, std::size_t alignment) {
   } else {
     std::size_t rounded = (size + alignment - 1) / alignment * alignment;
 #ifdef _WIN32
-    if (tArmed) ++tAllocations;  // _aligned_malloc is not wrapped
+    if (tArmed) ++tAllocations;               // _aligned_malloc is not wrapped
     p = _aligned_malloc(rounded, alignment);  // Windows has no aligned_alloc
 #else
     p = std::aligned_alloc(alignment, rounded);
@@ -85,7 +85,7 @@ void release_aligned(void* p) {
 }
 #endif
 
-} // namespace
+}  // namespace
 
 #if defined(__MINGW32__) && !defined(ALLOC_COUNTER_SANITIZER_HOOKS)
 namespace {
@@ -106,7 +106,7 @@ bool armedHere() {
   SetLastError(lastError);
   return armed;
 }
-} // namespace
+}  // namespace
 #endif
 
 namespace test_support {
@@ -130,7 +130,7 @@ AllocationScope::~AllocationScope() {
 std::size_t AllocationScope::allocations() const { return tAllocations; }
 std::size_t AllocationScope::deallocations() const { return tDeallocations; }
 
-} // namespace test_support
+}  // namespace test_support
 
 #ifndef ALLOC_COUNTER_SANITIZER_HOOKS
 void* operator new(std::size_t size) {

@@ -8,7 +8,7 @@ namespace test_support {
 // Counting covers operator new/delete (all forms) and malloc-family calls
 // routed through them; nothing else.
 class AllocationScope {
-public:
+ public:
   AllocationScope();
   ~AllocationScope();
   AllocationScope(const AllocationScope&) = delete;
@@ -18,4 +18,4 @@ public:
   std::size_t deallocations() const;
 };
 
-} // namespace test_support
+}  // namespace test_support

@@ -16,8 +16,8 @@ constexpr int K0 = I0 + H;  // layer 0 columns
 constexpr int K1 = 2 * H;   // layer 1 columns
 constexpr int kCacheStep = K0 + G + H + K1 + G + H;
 
-using kel::activations::fast_tanh;
 using kel::activations::fast_sigmoid;
+using kel::activations::fast_tanh;
 
 // Derivative of fast_tanh; the function is odd, its derivative even.
 inline float fast_tanh_grad(float x) {
@@ -32,13 +32,11 @@ inline float fast_tanh_grad(float x) {
   return (dn * d - n * dd) / (d * d);
 }
 
-
 // One cell step: xh holds [input, h_prev]; writes z, updates c, returns h in h.
 // Wt is the weight matrix transposed (K rows of G), so the product
 // vectorises over the gate rows.
 template <int K>
-inline void cell_forward(const float* Wt, const float* b, const float* xh, float* z, float* c,
-                         float* h) {
+inline void cell_forward(const float* Wt, const float* b, const float* xh, float* z, float* c, float* h) {
   float acc[G];
   for (int r = 0; r < G; ++r) acc[r] = 0.0f;
   for (int j = 0; j < K; ++j) {
@@ -61,9 +59,8 @@ inline void cell_forward(const float* Wt, const float* b, const float* xh, float
 // Backward through one cell step. dh, dc: gradient at the step's outputs.
 // Accumulates dW, db; writes dxh (gradient at [input, h_prev]) and dc_prev.
 template <int K>
-inline void cell_backward(const float* W, const float* xh, const float* z, const float* c,
-                          const float* c_prev, const float* dh, const float* dc_in, float* dW,
-                          float* db, float* dxh, float* dc_prev) {
+inline void cell_backward(const float* W, const float* xh, const float* z, const float* c, const float* c_prev,
+                          const float* dh, const float* dc_in, float* dW, float* db, float* dxh, float* dc_prev) {
   float dz[G];
   for (int j = 0; j < H; ++j) {
     const float zi = z[j], zf = z[H + j], zg = z[2 * H + j], zo = z[3 * H + j];
@@ -98,8 +95,8 @@ int velkor_cache_floats_per_step() { return kCacheStep; }
 
 // X: [B, T, 13]; state: [B, 4, 12] (h0, c0, h1, c1), updated in place;
 // out: [B, T, 12] layer-1 hidden states; cache: [B, T, kCacheStep] or null.
-void velkor_forward(int B, int T, const float* X, const float* W0, const float* b0,
-                    const float* W1, const float* b1, float* state, float* out, float* cache) {
+void velkor_forward(int B, int T, const float* X, const float* W0, const float* b0, const float* W1, const float* b1,
+                    float* state, float* out, float* cache) {
   std::vector<float> W0t(G * K0), W1t(G * K1);
   for (int r = 0; r < G; ++r) {
     for (int j = 0; j < K0; ++j) W0t[j * G + r] = W0[r * K0 + j];
@@ -146,9 +143,8 @@ void velkor_forward(int B, int T, const float* X, const float* W0, const float* 
 // state0: the chunk's initial states [B, 4, 12]; dout: [B, T, 12];
 // dstate: on entry the gradient at the final states, on exit at state0.
 // dW0, db0, dW1, db1 are accumulated into (callers zero them).
-void velkor_backward(int B, int T, const float* W0, const float* W1, const float* state0,
-                     const float* cache, const float* dout, float* dstate, float* dW0,
-                     float* db0, float* dW1, float* db1, int threads) {
+void velkor_backward(int B, int T, const float* W0, const float* W1, const float* state0, const float* cache,
+                     const float* dout, float* dstate, float* dW0, float* db0, float* dW1, float* db1, int threads) {
   if (threads < 1) threads = 1;
   std::vector<float> acc(static_cast<size_t>(threads) * (G * K0 + G + G * K1 + G), 0.0f);
   const int per = G * K0 + G + G * K1 + G;
@@ -175,8 +171,8 @@ void velkor_backward(int B, int T, const float* W0, const float* W1, const float
         float dh[H], dxh1[K1], dxh0[K0], dcp[H];
         const float* g = dout + step * H;
         for (int j = 0; j < H; ++j) dh[j] = g[j] + dh1[j];
-        cell_backward<K1>(W1, cs + K0 + G + H, cs + K0 + G + H + K1, cs + K0 + G + H + K1 + G,
-                          c1_prev, dh, dc1, gW1, gb1, dxh1, dcp);
+        cell_backward<K1>(W1, cs + K0 + G + H, cs + K0 + G + H + K1, cs + K0 + G + H + K1 + G, c1_prev, dh, dc1, gW1,
+                          gb1, dxh1, dcp);
         std::memcpy(dc1, dcp, sizeof(float) * H);
         std::memcpy(dh1, dxh1 + H, sizeof(float) * H);
         for (int j = 0; j < H; ++j) dh[j] = dxh1[j] + dh0[j];

@@ -25,9 +25,7 @@ namespace {
 
 constexpr int32 kStateReadPiece = 128;
 
-SpeakerArrangement ArrangementFor(int channels) {
-  return channels == 1 ? SpeakerArr::kMono : SpeakerArr::kStereo;
-}
+SpeakerArrangement ArrangementFor(int channels) { return channels == 1 ? SpeakerArr::kMono : SpeakerArr::kStereo; }
 
 }  // namespace
 
@@ -75,8 +73,8 @@ tresult PLUGIN_API IPlugVST3::terminate() {
 
 tresult PLUGIN_API IPlugVST3::setActive(TBool state) { return SingleComponentEffect::setActive(state); }
 
-tresult PLUGIN_API IPlugVST3::setBusArrangements(SpeakerArrangement* inputs, int32 numIns,
-                                                 SpeakerArrangement* outputs, int32 numOuts) {
+tresult PLUGIN_API IPlugVST3::setBusArrangements(SpeakerArrangement* inputs, int32 numIns, SpeakerArrangement* outputs,
+                                                 int32 numOuts) {
   return guardedResult(
       [&]() -> tresult {
         if (!IsLegalBusArrangement(inputs, numIns, outputs, numOuts)) return kResultFalse;
@@ -175,9 +173,7 @@ tresult PLUGIN_API IPlugVST3::setState(IBStream* state) {
       kResultFalse);
 }
 
-tresult PLUGIN_API IPlugVST3::setComponentState(IBStream*) {
-  return kResultOk;
-}
+tresult PLUGIN_API IPlugVST3::setComponentState(IBStream*) { return kResultOk; }
 
 ParamValue PLUGIN_API IPlugVST3::getParamNormalized(ParamID tag) {
   return guardedValue<ParamValue>(
@@ -231,12 +227,8 @@ void IPlugVST3::EndInformHostOfParamChangeFromUI(int paramIdx) {
   if (ValidParamIndex(paramIdx)) endEdit(static_cast<ParamID>(paramIdx));
 }
 
-tresult PLUGIN_API IPlugVST3::getMidiControllerAssignment(int32, int16, CtrlNumber, ParamID&) {
-  return kResultFalse;
-}
+tresult PLUGIN_API IPlugVST3::getMidiControllerAssignment(int32, int16, CtrlNumber, ParamID&) { return kResultFalse; }
 
-tresult PLUGIN_API IPlugVST3::setChannelContextInfos(IAttributeList*) {
-  return kResultOk;
-}
+tresult PLUGIN_API IPlugVST3::setChannelContextInfos(IAttributeList*) { return kResultOk; }
 
 }  // namespace iplug

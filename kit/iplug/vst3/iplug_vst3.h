@@ -45,7 +45,8 @@ class IPlugVST3 : public IPlugAPIBase,
   // IEditController: the controller keeps no state of its own.
   Steinberg::tresult PLUGIN_API setComponentState(Steinberg::IBStream* state) override;
   Steinberg::Vst::ParamValue PLUGIN_API getParamNormalized(Steinberg::Vst::ParamID tag) override;
-  Steinberg::tresult PLUGIN_API setParamNormalized(Steinberg::Vst::ParamID tag, Steinberg::Vst::ParamValue value) override;
+  Steinberg::tresult PLUGIN_API setParamNormalized(Steinberg::Vst::ParamID tag,
+                                                   Steinberg::Vst::ParamValue value) override;
   Steinberg::IPlugView* PLUGIN_API createView(Steinberg::FIDString name) override;
 
   // Edits from the editor reach the host: begin, perform (per value), end.
@@ -62,8 +63,8 @@ class IPlugVST3 : public IPlugAPIBase,
 
   OBJ_METHODS(IPlugVST3, SingleComponentEffect)
   DEFINE_INTERFACES
-    DEF_INTERFACE(Steinberg::Vst::IMidiMapping)
-    DEF_INTERFACE(Steinberg::Vst::ChannelContext::IInfoListener)
+  DEF_INTERFACE(Steinberg::Vst::IMidiMapping)
+  DEF_INTERFACE(Steinberg::Vst::ChannelContext::IInfoListener)
   END_DEFINE_INTERFACES(SingleComponentEffect)
   REFCOUNT_METHODS(SingleComponentEffect)
 

@@ -7,8 +7,7 @@ namespace iplug {
 using namespace Steinberg;
 using namespace Steinberg::Vst;
 
-void IPlugVST3ControllerBase::InitializeParameters(IPlugAPIBase& plug, ParameterContainer& parameters,
-                                                   bool addBypass) {
+void IPlugVST3ControllerBase::InitializeParameters(IPlugAPIBase& plug, ParameterContainer& parameters, bool addBypass) {
   parameters.removeAll();
   mBypassParameter = nullptr;
   for (int i = 0; i < plug.NParams(); ++i) {

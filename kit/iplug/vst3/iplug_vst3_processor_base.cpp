@@ -22,9 +22,13 @@ int ChannelsOf(SpeakerArrangement arrangement) {
 template <class T>
 T** BusChannels(AudioBusBuffers& bus);
 template <>
-float** BusChannels<float>(AudioBusBuffers& bus) { return bus.channelBuffers32; }
+float** BusChannels<float>(AudioBusBuffers& bus) {
+  return bus.channelBuffers32;
+}
 template <>
-double** BusChannels<double>(AudioBusBuffers& bus) { return bus.channelBuffers64; }
+double** BusChannels<double>(AudioBusBuffers& bus) {
+  return bus.channelBuffers64;
+}
 
 // Channels of a bus buffer whose pointers are all there.
 template <class T>
@@ -147,7 +151,9 @@ void IPlugVST3ProcessorBase::SilenceOutputs(ProcessData& data) {
         std::memset(bus.channelBuffers32[c], 0, sizeof(float) * static_cast<std::size_t>(data.numSamples));
       }
     }
-    bus.silenceFlags = bus.numChannels <= 0 ? 0 : bus.numChannels >= 64 ? ~uint64(0) : (uint64(1) << bus.numChannels) - 1;
+    bus.silenceFlags = bus.numChannels <= 0    ? 0
+                       : bus.numChannels >= 64 ? ~uint64(0)
+                                               : (uint64(1) << bus.numChannels) - 1;
   }
 }
 

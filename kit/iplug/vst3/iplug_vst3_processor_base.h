@@ -38,8 +38,7 @@ class IPlugVST3ProcessorBase : public IPlugProcessor {
 
  private:
   template <class T>
-  void ProcessBus(Steinberg::Vst::AudioBusBuffers* in, Steinberg::Vst::AudioBusBuffers* out,
-                  Steinberg::int32 nFrames);
+  void ProcessBus(Steinberg::Vst::AudioBusBuffers* in, Steinberg::Vst::AudioBusBuffers* out, Steinberg::int32 nFrames);
 
   IPlugAPIBase& mPlug;
 };

@@ -32,7 +32,8 @@ PlatformSize NextEditorSize(const IPlugAPIBase& plug, float screenScale) {
   const int w = kept.width > 0 ? kept.width : plug.GetEditorWidth();
   const int h = kept.height > 0 ? kept.height : plug.GetEditorHeight();
   const float s = (kept.width > 0 ? kept.scale : 1.f) * (screenScale > 0.f ? screenScale : 1.f);
-  return {static_cast<int>(std::ceil(static_cast<float>(w) * s)), static_cast<int>(std::ceil(static_cast<float>(h) * s))};
+  return {static_cast<int>(std::ceil(static_cast<float>(w) * s)),
+          static_cast<int>(std::ceil(static_cast<float>(h) * s))};
 }
 
 std::unique_ptr<IPlatformViewClient> MakeClient(IPlugAPIBase& plug, IPlatformViewHost& host) {

@@ -3,7 +3,7 @@
 namespace Steinberg {
 class FUnknown;
 class IPlugView;
-}
+}  // namespace Steinberg
 
 namespace iplug {
 

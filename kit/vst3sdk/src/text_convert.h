@@ -7,8 +7,8 @@
 
 namespace vst3kit::textconv {
 
-void copy8 (Steinberg::char8* dst, const Steinberg::char8* src, Steinberg::int32 count);
-void utf8ToUtf16 (Steinberg::char16* dst, const Steinberg::char8* src, Steinberg::int32 count);
-void utf16ToUtf8 (Steinberg::char8* dst, const Steinberg::char16* src, Steinberg::int32 count);
+void copy8(Steinberg::char8* dst, const Steinberg::char8* src, Steinberg::int32 count);
+void utf8ToUtf16(Steinberg::char16* dst, const Steinberg::char8* src, Steinberg::int32 count);
+void utf16ToUtf8(Steinberg::char8* dst, const Steinberg::char16* src, Steinberg::int32 count);
 
-} // namespace vst3kit::textconv
+}  // namespace vst3kit::textconv

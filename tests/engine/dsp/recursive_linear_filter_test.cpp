@@ -51,9 +51,7 @@ std::vector<double> Reference(const std::vector<double>& b, const std::vector<do
   return y;
 }
 
-TEST(RecursiveLinearFilter, NeedsAnInputCoefficient) {
-  EXPECT_THROW(Base(0, 2), std::invalid_argument);
-}
+TEST(RecursiveLinearFilter, NeedsAnInputCoefficient) { EXPECT_THROW(Base(0, 2), std::invalid_argument); }
 
 TEST(RecursiveLinearFilter, NewFilterHasZeroCoefficientsAndRingStartsAtTheCounts) {
   Base f(3, 4);
@@ -71,10 +69,10 @@ TEST(RecursiveLinearFilter, ComputesTheDifferenceEquation) {
     std::vector<double> b, a;
   };
   const Case cases[] = {
-      {{1.0}, {}},                            // identity, no output coefficients
-      {{0.5, 0.25, 0.125}, {0.0}},            // FIR
-      {{0.2, -0.1}, {0.0, 0.6, -0.3}},        // IIR, a added (not subtracted)
-      {{1.0, 2.0, 3.0, 4.0}, {99.0, 0.1}},    // a[0] ignored
+      {{1.0}, {}},                          // identity, no output coefficients
+      {{0.5, 0.25, 0.125}, {0.0}},          // FIR
+      {{0.2, -0.1}, {0.0, 0.6, -0.3}},      // IIR, a added (not subtracted)
+      {{1.0, 2.0, 3.0, 4.0}, {99.0, 0.1}},  // a[0] ignored
   };
   const auto x = Noise(300, 1);
   for (const Case& c : cases) {

@@ -37,8 +37,19 @@ bool same_float(float a, float b) {
 }
 
 std::vector<float> probe_values() {
-  std::vector<float> v{0.0f, -0.0f, 1.0f, -1.0f, 0.5f, 10.0f, -10.0f, 1e-30f, 3.0e5f, 1e19f, 1e-3f,
-                       std::numeric_limits<float>::denorm_min(), std::numeric_limits<float>::infinity(),
+  std::vector<float> v{0.0f,
+                       -0.0f,
+                       1.0f,
+                       -1.0f,
+                       0.5f,
+                       10.0f,
+                       -10.0f,
+                       1e-30f,
+                       3.0e5f,
+                       1e19f,
+                       1e-3f,
+                       std::numeric_limits<float>::denorm_min(),
+                       std::numeric_limits<float>::infinity(),
                        std::numeric_limits<float>::quiet_NaN()};
   std::mt19937 rng(7);
   std::uniform_real_distribution<float> wide(-20.0f, 20.0f);

@@ -41,8 +41,7 @@ TEST_F(MyModelSignal, OutputFadeCoversExactlyTheFirst8192Samples) {
   std::vector<double> buf = test_signal(512 * 20, 3);
   for (std::size_t at = 0; at < buf.size(); at += 512) model.process(buf.data() + at, buf.data() + at, 512);
   for (std::size_t i = 0; i < buf.size(); ++i) {
-    const double expected =
-        i < 8192 ? double(bias) * double(static_cast<float>(i) / 8192.0f) : double(bias);
+    const double expected = i < 8192 ? double(bias) * double(static_cast<float>(i) / 8192.0f) : double(bias);
     ASSERT_EQ(buf[i], expected) << "sample " << i;
   }
   EXPECT_EQ(buf[0], 0.0);

@@ -59,9 +59,9 @@ struct Move {
   Conditioning input;
   float value;
 };
-const Move kMoves[] = {{200000, Conditioning::kDrive, 0.3f},       {700000, Conditioning::kTight, 0.5f},
-                       {700000, Conditioning::kClipping, 0.1f},    {1100000, Conditioning::kTone, 0.9f},
-                       {1600000, Conditioning::kDrive, 0.0f},      {2000000, Conditioning::kTone, 0.1f},
+const Move kMoves[] = {{200000, Conditioning::kDrive, 0.3f},    {700000, Conditioning::kTight, 0.5f},
+                       {700000, Conditioning::kClipping, 0.1f}, {1100000, Conditioning::kTone, 0.9f},
+                       {1600000, Conditioning::kDrive, 0.0f},   {2000000, Conditioning::kTone, 0.1f},
                        {2400000, Conditioning::kClipping, 0.0f}};
 
 template <class Model, class Process>

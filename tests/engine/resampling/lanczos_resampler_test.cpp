@@ -65,9 +65,9 @@ struct FirstOutputCase {
 };
 
 TEST(LanczosResampler, FreshResamplerNeedsMoreThanThirteenFrames) {
-  for (const FirstOutputCase& c : {FirstOutputCase{48000, 48000, 1}, FirstOutputCase{96000, 48000, 1},
-                                   FirstOutputCase{48000, 8000, 1}, FirstOutputCase{44100, 48000, 2},
-                                   FirstOutputCase{12000, 48000, 4}}) {
+  for (const FirstOutputCase& c :
+       {FirstOutputCase{48000, 48000, 1}, FirstOutputCase{96000, 48000, 1}, FirstOutputCase{48000, 8000, 1},
+        FirstOutputCase{44100, 48000, 2}, FirstOutputCase{12000, 48000, 4}}) {
     LanczosResampler r(c.inputRate, c.outputRate);
     Push(r, std::vector<double>(13, 0.5));
     EXPECT_EQ(Pop(r, 10).size(), 0u);
@@ -134,7 +134,7 @@ TEST(LanczosResampler, SamplesNeededForOneOutputOnAFreshResampler) {
 }
 
 TEST(LanczosResampler, SamplesNeededIsZeroOnlyBeyondThirteenPlusSteps) {
-  LanczosResampler r(44100.0, 48000.0);  // step 0.91875
+  LanczosResampler r(44100.0, 48000.0);   // step 0.91875
   Push(r, std::vector<double>(16, 0.0));  // lead 16
   EXPECT_EQ(r.SamplesNeededFor(3), 0u);   // 16 > 13 + 2.76
   EXPECT_GT(r.SamplesNeededFor(4), 0u);   // 16 < 13 + 3.675

@@ -34,7 +34,7 @@ ResamplingAdapter::BlockFunction Copy() {
 // Runs a whole signal through the container in blocks of the given sizes
 // (cycled), checking that every block returns exactly its frames.
 std::vector<double> RunBlocks(ResamplingAdapter& adapter, const std::vector<double>& input,
-                        const std::vector<int>& sizes, ResamplingAdapter::BlockFunction fn) {
+                              const std::vector<int>& sizes, ResamplingAdapter::BlockFunction fn) {
   std::vector<double> output(input.size(), 0.0);
   std::size_t pos = 0;
   for (std::size_t b = 0; pos < input.size(); ++b) {
@@ -68,7 +68,11 @@ double SineDelay(const std::vector<double>& out, double freq, double rate, std::
   double ss = 0, sc = 0, cc = 0, ys = 0, yc = 0;
   for (std::size_t k = from; k < out.size(); ++k) {
     const double s = std::sin(w * k), c = std::cos(w * k);
-    ss += s * s; sc += s * c; cc += c * c; ys += out[k] * s; yc += out[k] * c;
+    ss += s * s;
+    sc += s * c;
+    cc += c * c;
+    ys += out[k] * s;
+    yc += out[k] * c;
   }
   const double det = ss * cc - sc * sc;
   const double a = (ys * cc - yc * sc) / det;  // out ~ a sin + b cos = sin(w k + phi)
@@ -83,7 +87,7 @@ struct PrefillCase {
 };
 
 const PrefillCase kPrefills[] = {
-    {8000, 20, 17},  {11025, 18, 18}, {16000, 17, 19},  {22050, 16, 21},  {32000, 15, 24},  {44100, 15, 27},
+    {8000, 20, 17},  {11025, 18, 18}, {16000, 17, 19}, {22050, 16, 21},  {32000, 15, 24},  {44100, 15, 27},
     {48000, 15, 29}, {88200, 14, 39}, {96000, 14, 42}, {176400, 14, 65}, {192000, 14, 70},
 };
 
@@ -118,8 +122,8 @@ TEST(ResamplingAdapter, InnerBlockIsTheCeilingOfTheExternalOne) {
     double rate;
     int maxBlock, inner;
   };
-  for (const Case& c : {Case{48000, 512, 512}, Case{44100, 512, 558}, Case{88200, 512, 279},
-                        Case{96000, 512, 256}, Case{8000, 100, 600}, Case{192000, 16, 4}, Case{44100, 0, 0}}) {
+  for (const Case& c : {Case{48000, 512, 512}, Case{44100, 512, 558}, Case{88200, 512, 279}, Case{96000, 512, 256},
+                        Case{8000, 100, 600}, Case{192000, 16, 4}, Case{44100, 0, 0}}) {
     ResamplingAdapter adapter(kInner);
     adapter.Reset(c.rate, c.maxBlock);
     EXPECT_EQ(adapter.GetMaxInnerBlock(), c.inner) << c.rate;

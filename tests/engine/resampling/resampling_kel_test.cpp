@@ -90,8 +90,8 @@ TEST(ResamplingKEL, ResetSizesTheModelForTheInnerBlockAndPrimesItWithSilence) {
     double rate;
     int maxBlock, inner;
   };
-  for (const Case& c : {Case{48000, 512, 512}, Case{44100, 512, 558}, Case{88200, 512, 279},
-                        Case{96000, 512, 256}, Case{8000, 100, 600}}) {
+  for (const Case& c : {Case{48000, 512, 512}, Case{44100, 512, 558}, Case{88200, 512, 279}, Case{96000, 512, 256},
+                        Case{8000, 100, 600}}) {
     auto model = std::make_unique<CountingModel>();
     CountingModel* counting = model.get();
     ResamplingKEL wrapper(std::move(model));

@@ -56,8 +56,8 @@ TEST(BusConsistency, RefusedArrangementsAnswerFalseAndKeepTheBuses) {
   SpeakerArrangement mono = SpeakerArr::kMono;
   ASSERT_EQ(instance->processor()->setBusArrangements(&mono, 1, &mono, 1), kResultOk);
   const std::pair<SpeakerArrangement, SpeakerArrangement> refused[] = {
-      {SpeakerArr::kStereo, SpeakerArr::kMono}, {SpeakerArr::k51, SpeakerArr::k51},
-      {SpeakerArr::kMono, SpeakerArr::k51},     {SpeakerArr::k30Cine, SpeakerArr::k30Cine},
+      {SpeakerArr::kStereo, SpeakerArr::kMono},  {SpeakerArr::k51, SpeakerArr::k51},
+      {SpeakerArr::kMono, SpeakerArr::k51},      {SpeakerArr::k30Cine, SpeakerArr::k30Cine},
       {SpeakerArr::kEmpty, SpeakerArr::kStereo}, {SpeakerArr::kMono, SpeakerArr::kEmpty}};
   for (auto [in, out] : refused) {
     EXPECT_EQ(instance->processor()->setBusArrangements(&in, 1, &out, 1), kResultFalse);
@@ -72,4 +72,4 @@ TEST(BusConsistency, RefusedArrangementsAnswerFalseAndKeepTheBuses) {
   EXPECT_EQ(instance->processor()->setBusArrangements(nullptr, 0, &stereo, 1), kResultFalse);
 }
 
-} // namespace
+}  // namespace

@@ -104,4 +104,4 @@ TEST(HostQueries, TheRootUnitHoldsEveryParameterAndNoPrograms) {
   }
 }
 
-} // namespace
+}  // namespace

@@ -102,8 +102,12 @@ TEST_P(StateTransitions, EveryLegalOrderProcesses) {
         ASSERT_EQ(processor->setupProcessing(setup), kResultOk);
         break;
       }
-      case Activate: ASSERT_EQ(component->setActive(true), kResultOk); break;
-      case Deactivate: ASSERT_EQ(component->setActive(false), kResultOk); break;
+      case Activate:
+        ASSERT_EQ(component->setActive(true), kResultOk);
+        break;
+      case Deactivate:
+        ASSERT_EQ(component->setActive(false), kResultOk);
+        break;
       case Start: {
         const tresult r = processor->setProcessing(true);
         ASSERT_TRUE(r == kResultOk || r == kNotImplemented);
@@ -133,11 +137,12 @@ const Sequence kSequences[] = {
     {"ProcessWithoutSetProcessing", {Setup96, Activate, Process, Deactivate}},
 };
 
-INSTANTIATE_TEST_SUITE_P(
-    Host, StateTransitions, ::testing::Combine(::testing::ValuesIn(kSequences), ::testing::Values(kSample32, kSample64)),
-    [](const auto& info) {
-      return std::string(std::get<0>(info.param).name) + (std::get<1>(info.param) == kSample64 ? "64" : "32");
-    });
+INSTANTIATE_TEST_SUITE_P(Host, StateTransitions,
+                         ::testing::Combine(::testing::ValuesIn(kSequences), ::testing::Values(kSample32, kSample64)),
+                         [](const auto& info) {
+                           return std::string(std::get<0>(info.param).name) +
+                                  (std::get<1>(info.param) == kSample64 ? "64" : "32");
+                         });
 
 TEST(Lifecycle, SuspendAndResumeKeepProcessing) {
   auto instance = newProcessingInstance(configFor(48000.0, kSample32));
@@ -182,4 +187,4 @@ TEST(Lifecycle, SetupWithoutAValidRateOrBlockSizeIsRefused) {
   instance->component()->setActive(false);
 }
 
-} // namespace
+}  // namespace

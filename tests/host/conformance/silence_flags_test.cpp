@@ -19,7 +19,7 @@ constexpr uint64 kBothChannels = 0x3;
 // Drives the processor block by block through the runner's buffers, with
 // the output flags set to a stale value before every call.
 class FlagsProbe {
-public:
+ public:
   FlagsProbe(PluginInstance& instance, int sampleSize)
       : mProcessor(*instance.processor()), mRunner(mProcessor, sampleSize, 2, 2, kBlock) {
     // One empty call sets the runner's process data up.
@@ -63,7 +63,7 @@ public:
     return flags;
   }
 
-private:
+ private:
   IAudioProcessor& mProcessor;
   vst3_host::AudioRunner mRunner;
 };
@@ -146,4 +146,4 @@ TEST(SilenceFlags, BypassPassesTheInputFlagsOn) {
   }
 }
 
-} // namespace
+}  // namespace

@@ -47,10 +47,11 @@ TEST(Threading, ControllerChangesFromAnotherThreadWhileProcessing) {
   std::thread audio([&] {
     vst3_host::AudioRunner runner(*instance->processor(), kSample32, 2, 2, 512);
     std::mt19937 rng(3);
-    out = runner.run(vst3_host::makeSignal(2, 44100 * 2), [](int) { return 256; },
-                     [&](int, int, int, vst3_host::ParameterChanges& changes) {
-                       changes.add(static_cast<ParamID>(rng() % 6), 0, (rng() % 1000) / 999.0);
-                     });
+    out = runner.run(
+        vst3_host::makeSignal(2, 44100 * 2), [](int) { return 256; },
+        [&](int, int, int, vst3_host::ParameterChanges& changes) {
+          changes.add(static_cast<ParamID>(rng() % 6), 0, (rng() % 1000) / 999.0);
+        });
     done = true;
   });
   std::thread ui([&] {
@@ -111,4 +112,4 @@ TEST(Threading, InstancesCreatedFromManyThreadsAtOnce) {
   }
 }
 
-} // namespace
+}  // namespace

@@ -32,11 +32,11 @@ using test_host::XvfbServer;
 
 // The files the editor loads by name, in the bundle's resource folder.
 const char* const kBundleResources[] = {
-    "Background.jpg",        "Background@2x.jpg",        "Background@3x.jpg",        "Lines.png",
-    "Lines@2x.png",          "Lines@3x.png",             "KnobBackground.png",       "KnobBackground@2x.png",
-    "KnobBackground@3x.png", "SlideSwitchHandle.png",    "SlideSwitchHandle@2x.png", "SlideSwitchHandle@3x.png",
-    "MeterBackground.png",   "MeterBackground@2x.png",   "MeterBackground@3x.png",   "Help.svg",
-    "Roboto-Regular.ttf",    "Roboto-LICENSE.txt",       "Michroma-Regular.ttf",     "Michroma-LICENSE.txt",
+    "Background.jpg",        "Background@2x.jpg",      "Background@3x.jpg",        "Lines.png",
+    "Lines@2x.png",          "Lines@3x.png",           "KnobBackground.png",       "KnobBackground@2x.png",
+    "KnobBackground@3x.png", "SlideSwitchHandle.png",  "SlideSwitchHandle@2x.png", "SlideSwitchHandle@3x.png",
+    "MeterBackground.png",   "MeterBackground@2x.png", "MeterBackground@3x.png",   "Help.svg",
+    "Roboto-Regular.ttf",    "Roboto-LICENSE.txt",     "Michroma-Regular.ttf",     "Michroma-LICENSE.txt",
 };
 
 TEST(EditorBundle, TheResourceFolderHoldsEveryNamedFile) {

@@ -25,10 +25,10 @@ using test_host::WinTestHost;
 using test_host::WinTestPlugFrame;
 
 const char* const kResources[] = {
-    "Background.jpg",        "Background@2x.jpg",     "Background@3x.jpg",        "Lines.png",
-    "Lines@2x.png",          "Lines@3x.png",          "KnobBackground.png",       "KnobBackground@2x.png",
-    "KnobBackground@3x.png", "SlideSwitchHandle.png", "SlideSwitchHandle@2x.png", "SlideSwitchHandle@3x.png",
-    "MeterBackground.png",   "MeterBackground@2x.png", "MeterBackground@3x.png",  "Help.svg",
+    "Background.jpg",        "Background@2x.jpg",      "Background@3x.jpg",        "Lines.png",
+    "Lines@2x.png",          "Lines@3x.png",           "KnobBackground.png",       "KnobBackground@2x.png",
+    "KnobBackground@3x.png", "SlideSwitchHandle.png",  "SlideSwitchHandle@2x.png", "SlideSwitchHandle@3x.png",
+    "MeterBackground.png",   "MeterBackground@2x.png", "MeterBackground@3x.png",   "Help.svg",
     "Roboto-Regular.ttf",    "Michroma-Regular.ttf",
 };
 
@@ -43,7 +43,8 @@ HMODULE HandleOf(vst3_host::PluginModule& module) {
 void ExpectResources(HMODULE module) {
   for (const char* name : kResources) {
     std::string upper(name);
-    std::transform(upper.begin(), upper.end(), upper.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    std::transform(upper.begin(), upper.end(), upper.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
     HRSRC found = FindResourceA(module, upper.c_str(), MAKEINTRESOURCEA(10));  // RT_RCDATA
     ASSERT_NE(found, nullptr) << upper;
     EXPECT_GT(SizeofResource(module, found), 100u) << upper;

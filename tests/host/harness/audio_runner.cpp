@@ -106,4 +106,4 @@ Signal AudioRunner::run(const Signal& in, const BlockSizes& nextBlock, const Blo
   return out;
 }
 
-} // namespace vst3_host
+}  // namespace vst3_host

@@ -17,9 +17,9 @@ Signal makeSignal(int channels, int frames, double value = 0.0);
 // capacity, converting to and from 32-bit samples when set up for them.
 // process() allocates nothing.
 class AudioRunner {
-public:
-  AudioRunner(Steinberg::Vst::IAudioProcessor& processor, int sampleSize, int inputChannels,
-              int outputChannels, int capacity);
+ public:
+  AudioRunner(Steinberg::Vst::IAudioProcessor& processor, int sampleSize, int inputChannels, int outputChannels,
+              int capacity);
 
   // One process call of `frames` frames: reads in[c][offset...], writes
   // out[c][offset...]. Channels of `in`/`out` beyond the bus are ignored.
@@ -33,7 +33,9 @@ public:
   using BlockSizes = std::function<int(int blockIndex)>;
   using BlockChanges = std::function<void(int blockIndex, int startFrame, int frames, ParameterChanges&)>;
   Signal run(const Signal& in, const BlockSizes& nextBlock, const BlockChanges& beforeBlock = {});
-  Signal run(const Signal& in, int blockSize) { return run(in, [blockSize](int) { return blockSize; }); }
+  Signal run(const Signal& in, int blockSize) {
+    return run(in, [blockSize](int) { return blockSize; });
+  }
 
   // Everything of the last call, for tests that set flags themselves.
   Steinberg::Vst::ProcessData& data() { return mData; }
@@ -52,7 +54,7 @@ public:
   float* output32(int channel) { return mOut32[static_cast<size_t>(channel)].data(); }
   double* output64(int channel) { return mOut64[static_cast<size_t>(channel)].data(); }
 
-private:
+ private:
   void allocate(int capacity);
 
   Steinberg::Vst::IAudioProcessor& mProcessor;
@@ -71,4 +73,4 @@ private:
   ParameterChanges mChanges;
 };
 
-} // namespace vst3_host
+}  // namespace vst3_host

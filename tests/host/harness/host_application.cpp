@@ -53,4 +53,4 @@ void toString128(const std::string& text, String128 out) {
   out[i] = 0;
 }
 
-} // namespace vst3_host
+}  // namespace vst3_host

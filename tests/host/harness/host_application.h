@@ -12,19 +12,19 @@ namespace vst3_host {
 // The host context handed to initialize(); its name is what the plug-in sees
 // as the host's identity.
 class HostApplication : public HostObject<Steinberg::Vst::IHostApplication> {
-public:
+ public:
   explicit HostApplication(std::string name = "Velkor Test Host") : mName(std::move(name)) {}
 
   Steinberg::tresult PLUGIN_API getName(Steinberg::Vst::String128 name) override;
   Steinberg::tresult PLUGIN_API createInstance(Steinberg::TUID cid, Steinberg::TUID iid, void** obj) override;
 
-private:
+ private:
   std::string mName;
 };
 
 // Records what the edit controller tells the host; safe from any thread.
 class ComponentHandler : public HostObject<Steinberg::Vst::IComponentHandler> {
-public:
+ public:
   Steinberg::tresult PLUGIN_API beginEdit(Steinberg::Vst::ParamID) override;
   Steinberg::tresult PLUGIN_API performEdit(Steinberg::Vst::ParamID, Steinberg::Vst::ParamValue) override;
   Steinberg::tresult PLUGIN_API endEdit(Steinberg::Vst::ParamID) override;
@@ -33,7 +33,7 @@ public:
   int edits() const { return mEdits.load(); }
   int restarts() const { return mRestarts.load(); }
 
-private:
+ private:
   std::atomic<int> mEdits{0};
   std::atomic<int> mRestarts{0};
 };
@@ -42,4 +42,4 @@ private:
 std::string toUtf8(const Steinberg::Vst::TChar* text);
 void toString128(const std::string& text, Steinberg::Vst::String128 out);
 
-} // namespace vst3_host
+}  // namespace vst3_host

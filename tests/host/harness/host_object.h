@@ -10,7 +10,7 @@ namespace vst3_host {
 // counting is a no-op, the plug-in never deletes them.
 template <class Interface>
 class HostObject : public Interface {
-public:
+ public:
   Steinberg::tresult PLUGIN_API queryInterface(const Steinberg::TUID iid, void** obj) override {
     if (Steinberg::FUnknownPrivate::iidEqual(iid, Steinberg::FUnknown::iid) ||
         Steinberg::FUnknownPrivate::iidEqual(iid, Interface::iid)) {
@@ -23,9 +23,9 @@ public:
   Steinberg::uint32 PLUGIN_API addRef() override { return 1; }
   Steinberg::uint32 PLUGIN_API release() override { return 1; }
 
-protected:
+ protected:
   HostObject() = default;
   ~HostObject() = default;
 };
 
-} // namespace vst3_host
+}  // namespace vst3_host

@@ -39,5 +39,5 @@ DEF_CLASS_IID(IProcessContextRequirements)
 namespace ChannelContext {
 DEF_CLASS_IID(IInfoListener)
 }
-} // namespace Vst
-} // namespace Steinberg
+}  // namespace Vst
+}  // namespace Steinberg

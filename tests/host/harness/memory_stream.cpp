@@ -35,10 +35,17 @@ tresult PLUGIN_API MemoryStream::write(void* buffer, int32 numBytes, int32* numB
 tresult PLUGIN_API MemoryStream::seek(int64 pos, int32 mode, int64* result) {
   int64 target = 0;
   switch (mode) {
-    case kIBSeekSet: target = pos; break;
-    case kIBSeekCur: target = mPosition + pos; break;
-    case kIBSeekEnd: target = static_cast<int64>(mBytes.size()) + pos; break;
-    default: return kInvalidArgument;
+    case kIBSeekSet:
+      target = pos;
+      break;
+    case kIBSeekCur:
+      target = mPosition + pos;
+      break;
+    case kIBSeekEnd:
+      target = static_cast<int64>(mBytes.size()) + pos;
+      break;
+    default:
+      return kInvalidArgument;
   }
   if (target < 0) return kResultFalse;
   mPosition = target;
@@ -52,4 +59,4 @@ tresult PLUGIN_API MemoryStream::tell(int64* pos) {
   return kResultOk;
 }
 
-} // namespace vst3_host
+}  // namespace vst3_host

@@ -53,4 +53,4 @@ bool ParameterChanges::add(ParamID id, int32 sampleOffset, ParamValue value) {
   return queue->addPoint(sampleOffset, value, pointIndex) == kResultOk;
 }
 
-} // namespace vst3_host
+}  // namespace vst3_host

@@ -10,10 +10,14 @@ using namespace Steinberg::Vst;
 
 SpeakerArrangement arrangementFor(int channels) {
   switch (channels) {
-    case 0: return SpeakerArr::kEmpty;
-    case 1: return SpeakerArr::kMono;
-    case 2: return SpeakerArr::kStereo;
-    case 6: return SpeakerArr::k51;
+    case 0:
+      return SpeakerArr::kEmpty;
+    case 1:
+      return SpeakerArr::kMono;
+    case 2:
+      return SpeakerArr::kStereo;
+    case 6:
+      return SpeakerArr::k51;
     default: {
       SpeakerArrangement arr = 0;
       for (int i = 0; i < channels; ++i) arr |= SpeakerArrangement(1) << i;
@@ -123,4 +127,4 @@ std::string PluginInstance::valueText(ParamID id, double value) const {
   return toUtf8(text);
 }
 
-} // namespace vst3_host
+}  // namespace vst3_host

@@ -30,7 +30,7 @@ Steinberg::Vst::SpeakerArrangement arrangementFor(int channels);
 // component, processor and controller interfaces (one object for a
 // single-component effect).
 class PluginInstance {
-public:
+ public:
   // Creates the first class of the module's factory; null with `error` set.
   static std::unique_ptr<PluginInstance> create(PluginModule& module, std::string& error);
   static std::unique_ptr<PluginInstance> create(Steinberg::IPluginFactory& factory, std::string& error);
@@ -65,7 +65,7 @@ public:
   double plain(Steinberg::Vst::ParamID id) const;
   std::string valueText(Steinberg::Vst::ParamID id, double normalized) const;
 
-private:
+ private:
   PluginInstance() = default;
 
   HostApplication mHost;
@@ -79,4 +79,4 @@ private:
   ProcessConfig mConfig;
 };
 
-} // namespace vst3_host
+}  // namespace vst3_host

@@ -35,7 +35,7 @@ void* librarySymbol(void* handle, const char* name) { return dlsym(handle, name)
 void closeLibrary(void* handle) { dlclose(handle); }
 #endif
 
-} // namespace
+}  // namespace
 
 #ifdef _WIN32
 const char* PluginModule::entryName() { return "InitDll"; }
@@ -64,8 +64,7 @@ std::unique_ptr<PluginModule> PluginModule::load(const std::string& bundlePath, 
   module->mHandle = handle;
   module->mEntry = reinterpret_cast<decltype(module->mEntry)>(librarySymbol(handle, entryName()));
   module->mExit = reinterpret_cast<bool (*)()>(librarySymbol(handle, exitName()));
-  module->mGetFactory =
-      reinterpret_cast<Steinberg::IPluginFactory* (*)()>(librarySymbol(handle, "GetPluginFactory"));
+  module->mGetFactory = reinterpret_cast<Steinberg::IPluginFactory* (*)()>(librarySymbol(handle, "GetPluginFactory"));
   if (!module->mEntry || !module->mExit || !module->mGetFactory) {
     error = path + " lacks " + entryName() + ", " + exitName() + " or GetPluginFactory";
     module->mEntry = nullptr;
@@ -99,4 +98,4 @@ bool PluginModule::callModuleExit() { return mExit(); }
 Steinberg::IPluginFactory* PluginModule::callGetPluginFactory() { return mGetFactory(); }
 void* PluginModule::symbol(const char* name) const { return librarySymbol(mHandle, name); }
 
-} // namespace vst3_host
+}  // namespace vst3_host

@@ -11,7 +11,7 @@ namespace vst3_host {
 // one reference to the module's factory and calls the entry and exit
 // functions around its life.
 class PluginModule {
-public:
+ public:
   // Path of the .so inside a Linux bundle folder.
   static std::string sharedObjectPath(const std::string& bundlePath);
   // Null (with `error` set) when the file cannot be opened or lacks an export.
@@ -31,7 +31,7 @@ public:
   static const char* entryName();
   static const char* exitName();
 
-private:
+ private:
   PluginModule() = default;
 
   void* mHandle = nullptr;
@@ -45,4 +45,4 @@ private:
   Steinberg::IPluginFactory* (*mGetFactory)() = nullptr;
 };
 
-} // namespace vst3_host
+}  // namespace vst3_host

@@ -62,7 +62,12 @@ double offFundamentalRatio(const std::vector<double>& x, double sampleRate, doub
   for (size_t i = from; i < x.size(); ++i) {
     const double w = 2.0 * std::numbers::pi * frequency * static_cast<double>(i) / sampleRate;
     const double s = std::sin(w), c = std::cos(w);
-    ss += s * s; cc += c * c; sc += s * c; xs += x[i] * s; xc += x[i] * c; sum += x[i];
+    ss += s * s;
+    cc += c * c;
+    sc += s * c;
+    xs += x[i] * s;
+    xc += x[i] * c;
+    sum += x[i];
   }
   const double mean = sum / static_cast<double>(n);
   const double det = ss * cc - sc * sc;
@@ -113,4 +118,4 @@ bool allFinite(const Signal& signal) {
   return true;
 }
 
-} // namespace vst3_host
+}  // namespace vst3_host

@@ -30,4 +30,4 @@ double maxDifference(const Signal& a, const Signal& b, size_t from = 0);
 std::string firstNonNormal(const Signal& signal, bool asFloat);
 bool allFinite(const Signal& signal);
 
-} // namespace vst3_host
+}  // namespace vst3_host

@@ -95,4 +95,4 @@ TEST(Buses, AcceptsOnly32And64BitSamples) {
   EXPECT_NE(instance->processor()->canProcessSampleSize(7), kResultOk);
 }
 
-} // namespace
+}  // namespace

@@ -166,8 +166,8 @@ TEST(ModuleEntry, ExitAnswersFalseOnlyWhenCalledMoreOftenThanEntry) {
 TEST(ModuleEntry, ExportsThePlatformsEntryPointsOnly) {
   auto* m = module();
   ASSERT_NE(m, nullptr);
-  for (const char* name : {"GetPluginFactory", vst3_host::PluginModule::entryName(),
-                           vst3_host::PluginModule::exitName()})
+  for (const char* name :
+       {"GetPluginFactory", vst3_host::PluginModule::entryName(), vst3_host::PluginModule::exitName()})
     EXPECT_NE(m->symbol(name), nullptr) << name;
 #ifdef _WIN32
   const char* others[] = {"ModuleEntry", "ModuleExit", "bundleEntry", "bundleExit"};
@@ -177,4 +177,4 @@ TEST(ModuleEntry, ExportsThePlatformsEntryPointsOnly) {
   for (const char* name : others) EXPECT_EQ(m->symbol(name), nullptr) << name;
 }
 
-} // namespace
+}  // namespace

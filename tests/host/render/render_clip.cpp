@@ -23,9 +23,13 @@ bool readMono16(const std::string& path, std::vector<double>& samples, std::uint
   std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   if (bytes.size() < 12 || std::memcmp(bytes.data(), "RIFF", 4) || std::memcmp(bytes.data() + 8, "WAVE", 4))
     return false;
-  auto u16 = [&](size_t at) { return static_cast<std::uint16_t>(static_cast<unsigned char>(bytes[at]) |
-                                                                (static_cast<unsigned char>(bytes[at + 1]) << 8)); };
-  auto u32 = [&](size_t at) { return static_cast<std::uint32_t>(u16(at)) | (static_cast<std::uint32_t>(u16(at + 2)) << 16); };
+  auto u16 = [&](size_t at) {
+    return static_cast<std::uint16_t>(static_cast<unsigned char>(bytes[at]) |
+                                      (static_cast<unsigned char>(bytes[at + 1]) << 8));
+  };
+  auto u32 = [&](size_t at) {
+    return static_cast<std::uint32_t>(u16(at)) | (static_cast<std::uint32_t>(u16(at + 2)) << 16);
+  };
   bool formatOk = false;
   for (size_t pos = 12; pos + 8 <= bytes.size();) {
     const std::uint32_t size = u32(pos + 4);
@@ -44,8 +48,13 @@ bool readMono16(const std::string& path, std::vector<double>& samples, std::uint
 
 bool writeStereoFloat(const std::string& path, const vst3_host::Signal& out, std::uint32_t rate) {
   std::ofstream file(path, std::ios::binary);
-  auto put32 = [&](std::uint32_t v) { for (int i = 0; i < 4; ++i) file.put(static_cast<char>(v >> (8 * i))); };
-  auto put16 = [&](std::uint16_t v) { file.put(static_cast<char>(v)); file.put(static_cast<char>(v >> 8)); };
+  auto put32 = [&](std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) file.put(static_cast<char>(v >> (8 * i)));
+  };
+  auto put16 = [&](std::uint16_t v) {
+    file.put(static_cast<char>(v));
+    file.put(static_cast<char>(v >> 8));
+  };
   const auto frames = static_cast<std::uint32_t>(out[0].size());
   const std::uint32_t dataBytes = frames * 2 * 4;
   file.write("RIFF", 4);
@@ -70,7 +79,7 @@ bool writeStereoFloat(const std::string& path, const vst3_host::Signal& out, std
   return static_cast<bool>(file);
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv) {
   if (argc < 4) {
@@ -120,10 +129,11 @@ int main(int argc, char** argv) {
   }
   // Settings first, then three seconds of silence so the conditioning settles.
   vst3_host::AudioRunner runner(*instance->processor(), kSample32, 1, 2, config.maxBlock);
-  runner.run(vst3_host::makeSignal(1, static_cast<int>(rate) * 3), [&](int) { return config.maxBlock; },
-             [&](int block, int, int, vst3_host::ParameterChanges& queue) {
-               if (block == 0) queue = changes;
-             });
+  runner.run(
+      vst3_host::makeSignal(1, static_cast<int>(rate) * 3), [&](int) { return config.maxBlock; },
+      [&](int block, int, int, vst3_host::ParameterChanges& queue) {
+        if (block == 0) queue = changes;
+      });
   const vst3_host::Signal out = runner.run(vst3_host::Signal{mono}, config.maxBlock);
   if (!writeStereoFloat(argv[3], out, rate)) {
     std::fprintf(stderr, "cannot write %s\n", argv[3]);

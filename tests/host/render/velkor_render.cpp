@@ -53,7 +53,7 @@ std::vector<double> renderCase(const Case& c) {
   return interleaved;
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv) {
   if (argc != 3 || (std::string(argv[1]) != "write" && std::string(argv[1]) != "check")) {

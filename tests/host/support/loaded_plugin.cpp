@@ -45,8 +45,8 @@ std::vector<std::uint8_t> littleEndian(double value) {
 
 std::vector<std::uint8_t> littleEndian(std::int32_t value) {
   const auto bits = static_cast<std::uint32_t>(value);
-  return {static_cast<std::uint8_t>(bits), static_cast<std::uint8_t>(bits >> 8),
-          static_cast<std::uint8_t>(bits >> 16), static_cast<std::uint8_t>(bits >> 24)};
+  return {static_cast<std::uint8_t>(bits), static_cast<std::uint8_t>(bits >> 8), static_cast<std::uint8_t>(bits >> 16),
+          static_cast<std::uint8_t>(bits >> 24)};
 }
 
 std::vector<std::uint8_t> encodeValues(const std::vector<double>& values) {
@@ -91,8 +91,8 @@ Signal render(const ProcessConfig& config, const Signal& input, int blockSize,
               const std::vector<std::pair<ParamID, double>>& normalizedSettings) {
   auto instance = newProcessingInstance(config);
   if (!instance) return {};
-  vst3_host::AudioRunner runner(*instance->processor(), config.sampleSize, config.inputChannels,
-                                config.outputChannels, blockSize);
+  vst3_host::AudioRunner runner(*instance->processor(), config.sampleSize, config.inputChannels, config.outputChannels,
+                                blockSize);
   return runner.run(
       input, [blockSize](int) { return blockSize; },
       [&](int block, int, int, vst3_host::ParameterChanges& changes) {
@@ -110,4 +110,4 @@ Signal guitarInput(int channels, int frames, double sampleRate, double amplitude
   return Signal(static_cast<size_t>(channels), mono);
 }
 
-} // namespace host_test
+}  // namespace host_test

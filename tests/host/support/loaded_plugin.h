@@ -47,7 +47,7 @@ struct State {
 };
 std::vector<std::uint8_t> encodeState(const State& state);
 std::vector<std::uint8_t> encodeValues(const std::vector<double>& values);  // doubles only
-State decodeState(const std::vector<std::uint8_t>& bytes);  // needs 52 bytes
+State decodeState(const std::vector<std::uint8_t>& bytes);                  // needs 52 bytes
 std::vector<std::uint8_t> littleEndian(double value);
 std::vector<std::uint8_t> littleEndian(std::int32_t value);
 
@@ -75,4 +75,4 @@ double partitionTolerance(double sampleRate);
 // Input for `channels` channels: the same guitar-like material on each.
 Signal guitarInput(int channels, int frames, double sampleRate, double amplitude = 0.3);
 
-} // namespace host_test
+}  // namespace host_test

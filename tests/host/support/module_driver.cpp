@@ -18,8 +18,7 @@ std::string bundlePathUnderTest() {
 
 vst3_host::PluginModule* module() {
   static std::string error;
-  static std::unique_ptr<vst3_host::PluginModule> loaded =
-      vst3_host::PluginModule::load(bundlePathUnderTest(), error);
+  static std::unique_ptr<vst3_host::PluginModule> loaded = vst3_host::PluginModule::load(bundlePathUnderTest(), error);
   if (!loaded) ADD_FAILURE() << "cannot load the bundle: " << error;
   return loaded.get();
 }
@@ -29,4 +28,4 @@ Steinberg::IPluginFactory* factoryUnderTest() {
   return m ? m->factory() : nullptr;
 }
 
-} // namespace host_test
+}  // namespace host_test

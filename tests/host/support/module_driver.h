@@ -13,4 +13,4 @@ std::string bundlePathUnderTest();
 // failure recorded) when it cannot be loaded.
 vst3_host::PluginModule* module();
 
-} // namespace host_test
+}  // namespace host_test

@@ -12,7 +12,9 @@ namespace {
 // A vector control that only lays itself out.
 class Layout : public IControl, public IVectorBase {
  public:
-  Layout(const IRECT& r, const char* label, const IVStyle& s) : IControl(r), IVectorBase(s) { AttachIControl(this, label); }
+  Layout(const IRECT& r, const char* label, const IVStyle& s) : IControl(r), IVectorBase(s) {
+    AttachIControl(this, label);
+  }
   void Draw(IGraphics&) override {}
 };
 
@@ -66,15 +68,17 @@ TEST_P(MakeRectsTable, LabelValueAndWidgetAreas) {
   EXPECT_EQ(l->MakeRects(l->GetRECT(), true), wantWidget) << "with a handle: the widget";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Positions, MakeRectsTable,
-    ::testing::Values(
-        RectsCase{"north", EOrientation::North, true, IRECT(0, 0, 100, 20), IRECT(0, 20, 100, 190).GetScaledAboutCentre(0.5f)},
-        RectsCase{"south", EOrientation::South, true, IRECT(0, 180, 100, 200), IRECT(0, 0, 100, 170).GetScaledAboutCentre(0.5f)},
-        RectsCase{"south_no_value", EOrientation::South, false, IRECT(0, 180, 100, 200), IRECT(0, 0, 100, 180).GetScaledAboutCentre(0.5f)},
-        RectsCase{"west", EOrientation::West, true, IRECT(), IRECT()},
-        RectsCase{"east", EOrientation::East, true, IRECT(), IRECT()}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Positions, MakeRectsTable,
+                         ::testing::Values(RectsCase{"north", EOrientation::North, true, IRECT(0, 0, 100, 20),
+                                                     IRECT(0, 20, 100, 190).GetScaledAboutCentre(0.5f)},
+                                           RectsCase{"south", EOrientation::South, true, IRECT(0, 180, 100, 200),
+                                                     IRECT(0, 0, 100, 170).GetScaledAboutCentre(0.5f)},
+                                           RectsCase{"south_no_value", EOrientation::South, false,
+                                                     IRECT(0, 180, 100, 200),
+                                                     IRECT(0, 0, 100, 180).GetScaledAboutCentre(0.5f)},
+                                           RectsCase{"west", EOrientation::West, true, IRECT(), IRECT()},
+                                           RectsCase{"east", EOrientation::East, true, IRECT(), IRECT()}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(MakeRects, NoLabelNoValueScalesTheWholeRect) {
   RecordingDelegate dlg;
@@ -101,8 +105,9 @@ TEST_P(KnobDrag, VerticalDragOverHeightAndGearing) {
   RecordingDelegate dlg;
   ManualClock clock;
   auto g = MakeGraphics(dlg, clock);
-  auto* k = static_cast<IVKnobControl*>(g->AttachControl(new IVKnobControl(
-      IRECT(0, 0, 100, 100), 2, "", DEFAULT_STYLE, false, false, -135.f, 135.f, -135.f, EDirection::Vertical, c.gearing)));
+  auto* k = static_cast<IVKnobControl*>(
+      g->AttachControl(new IVKnobControl(IRECT(0, 0, 100, 100), 2, "", DEFAULT_STYLE, false, false, -135.f, 135.f,
+                                         -135.f, EDirection::Vertical, c.gearing)));
   k->SetValueFromDelegate(c.start);
   IMouseMod mod(true, false, false, c.fine);
   g->OnMouseDown(50, 50, mod);
@@ -113,9 +118,8 @@ TEST_P(KnobDrag, VerticalDragOverHeightAndGearing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Gearing, KnobDrag,
-                         ::testing::Values(DragCase{4.0, false, -40.f, 0.5, 0.6},   // 40 / 100 / 4
-                                           DragCase{4.0, false, 40.f, 0.5, 0.4},
-                                           DragCase{1.0, false, -25.f, 0.5, 0.75},
+                         ::testing::Values(DragCase{4.0, false, -40.f, 0.5, 0.6},  // 40 / 100 / 4
+                                           DragCase{4.0, false, 40.f, 0.5, 0.4}, DragCase{1.0, false, -25.f, 0.5, 0.75},
                                            DragCase{4.0, true, -40.f, 0.5, 0.51},   // ten times finer
                                            DragCase{1.0, false, -300.f, 0.5, 1.0},  // clamped
                                            DragCase{1.0, false, 300.f, 0.5, 0.0}));
@@ -201,8 +205,11 @@ TEST(SlideSwitch, CellsAndTheHundredMillisecondSlide) {
     double t;
     float expectL;
   };
-  const Step steps[] = {{0.0, off.L}, {25.0, off.L + 0.25f * (on.L - off.L)}, {50.0, off.L + 0.5f * (on.L - off.L)},
-                        {100.0, on.L}, {101.0, on.L}};
+  const Step steps[] = {{0.0, off.L},
+                        {25.0, off.L + 0.25f * (on.L - off.L)},
+                        {50.0, off.L + 0.5f * (on.L - off.L)},
+                        {100.0, on.L},
+                        {101.0, on.L}};
   double last = 0.0;
   for (const Step& st : steps) {
     clock.now += st.t - last;
@@ -231,9 +238,10 @@ TEST_P(MeterRecords, AverageOnTheDecibelRange) {
   RecordingDelegate dlg;
   ManualClock clock;
   auto g = MakeGraphics(dlg, clock);
-  auto* m = static_cast<IVPeakAvgMeterControl<1>*>(g->AttachControl(
-      new IVPeakAvgMeterControl<1>(IRECT(0, 0, 30, 200), "", DEFAULT_STYLE, EDirection::Vertical, {}, 0, -70.f, -0.01f, {}),
-      1));
+  auto* m = static_cast<IVPeakAvgMeterControl<1>*>(
+      g->AttachControl(new IVPeakAvgMeterControl<1>(IRECT(0, 0, 30, 200), "", DEFAULT_STYLE, EDirection::Vertical, {},
+                                                    0, -70.f, -0.01f, {}),
+                       1));
   m->SetValue(0.3);
   g->OnFrame();
   unsigned char rec[20];
@@ -250,10 +258,13 @@ INSTANTIATE_TEST_SUITE_P(
     Levels, MeterRecords,
     ::testing::Values(MeterCase{"silence", 0.f, 0.f, 20, 0.0}, MeterCase{"full_scale", 1.f, 1.f, 20, 1.0},
                       MeterCase{"minus_35_dB", 0.5f, static_cast<float>(std::pow(10.0, -35.0 / 20.0)), 20,
-                                (8.685889638065037 * std::log(static_cast<double>(static_cast<float>(std::pow(10.0, -35.0 / 20.0)))) + 70.0) /
+                                (8.685889638065037 *
+                                     std::log(static_cast<double>(static_cast<float>(std::pow(10.0, -35.0 / 20.0)))) +
+                                 70.0) /
                                     static_cast<double>(std::fabs(-0.01f - -70.f))},
                       MeterCase{"negative_average", -1.f, -0.1f, 20,
-                                (8.685889638065037 * std::log(static_cast<double>(0.1f)) + 70.0) / static_cast<double>(std::fabs(-0.01f - -70.f))},
+                                (8.685889638065037 * std::log(static_cast<double>(0.1f)) + 70.0) /
+                                    static_cast<double>(std::fabs(-0.01f - -70.f))},
                       MeterCase{"short_record", 1.f, 1.f, 19, 0.0}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -312,7 +323,8 @@ TEST(Buttons, ClickRunsTheActionOnceAndAnimationEndResets) {
   int runs = 0;
   ISVG svg = g->LoadSVG("Help.svg");
   ASSERT_TRUE(svg.IsValid());
-  auto* b = g->AttachControl(new ISVGButtonControl(IRECT(0, 0, 20, 20), [&](IControl*) { ++runs; }, svg, svg));
+  auto* b = g->AttachControl(new ISVGButtonControl(
+      IRECT(0, 0, 20, 20), [&](IControl*) { ++runs; }, svg, svg));
   g->OnMouseDown(10, 10, IMouseMod(true));
   g->OnMouseUp(10, 10, IMouseMod(true));
   g->OnMouseDblClick(10, 10, IMouseMod(true));

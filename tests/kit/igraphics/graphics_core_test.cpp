@@ -64,23 +64,23 @@ TEST_P(HitTest, LastControlFirstWithTheRules) {
   EXPECT_EQ(g->GetMouseControl(160, 10, false), nullptr);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Rules, HitTest,
-    ::testing::Values(HitCase{"plain", false, false, false, false, false, 1, 1},
-                      HitCase{"hidden", true, false, false, false, false, 0, 0},
-                      HitCase{"ignores mouse", false, false, true, false, false, 0, 0},
-                      HitCase{"disabled", false, true, false, false, false, 0, 0},
-                      HitCase{"disabled, mouse-over flag", false, true, false, true, false, 0, 1},
-                      HitCase{"disabled, events flag", false, true, false, false, true, 1, 0},
-                      HitCase{"disabled, both flags", false, true, false, true, true, 1, 1},
-                      HitCase{"disabled, both flags, ignores mouse", false, true, true, true, true, 0, 0},
-                      HitCase{"hidden, both flags", true, true, false, true, true, 0, 0}),
-    [](const auto& info) {
-      std::string n = info.param.name;
-      for (char& ch : n)
-        if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
-      return n;
-    });
+INSTANTIATE_TEST_SUITE_P(Rules, HitTest,
+                         ::testing::Values(HitCase{"plain", false, false, false, false, false, 1, 1},
+                                           HitCase{"hidden", true, false, false, false, false, 0, 0},
+                                           HitCase{"ignores mouse", false, false, true, false, false, 0, 0},
+                                           HitCase{"disabled", false, true, false, false, false, 0, 0},
+                                           HitCase{"disabled, mouse-over flag", false, true, false, true, false, 0, 1},
+                                           HitCase{"disabled, events flag", false, true, false, false, true, 1, 0},
+                                           HitCase{"disabled, both flags", false, true, false, true, true, 1, 1},
+                                           HitCase{"disabled, both flags, ignores mouse", false, true, true, true, true,
+                                                   0, 0},
+                                           HitCase{"hidden, both flags", true, true, false, true, true, 0, 0}),
+                         [](const auto& info) {
+                           std::string n = info.param.name;
+                           for (char& ch : n)
+                             if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
+                           return n;
+                         });
 
 TEST(GraphicsControls, TakenTagIsRefusedAndLookupFindsTheFirst) {
   RecordingDelegate dlg;
@@ -214,7 +214,11 @@ TEST(GraphicsFrames, ZeroDurationEndsAtTheFirstFrameAfterAnyTime) {
   ManualClock clock;
   auto g = MakeGraphics(dlg, clock);
   auto* c = g->AttachControl(new Probe(IRECT(0, 0, 10, 10)));
-  c->SetAnimation([](IControl* ctl) { if (ctl->GetAnimationProgress() > 1.0) ctl->OnEndAnimation(); }, 0);
+  c->SetAnimation(
+      [](IControl* ctl) {
+        if (ctl->GetAnimationProgress() > 1.0) ctl->OnEndAnimation();
+      },
+      0);
   g->OnFrame();
   EXPECT_TRUE(c->GetAnimationFunction()) << "no time has passed";
   clock.now += 1.0;
@@ -333,7 +337,9 @@ TEST(GraphicsDelegate, OpenLayoutMessagesValuesAndClose) {
   ManualClock clock;
   Probe* probe = nullptr;
   dlg.mMakeGraphicsFunc = [&]() -> IGraphics* { return MakeGraphics(dlg, clock).release(); };
-  dlg.mLayoutFunc = [&](IGraphics* g) { probe = static_cast<Probe*>(g->AttachControl(new Probe(IRECT(0, 0, 9, 9), 2), 7)); };
+  dlg.mLayoutFunc = [&](IGraphics* g) {
+    probe = static_cast<Probe*>(g->AttachControl(new Probe(IRECT(0, 0, 9, 9), 2), 7));
+  };
   EXPECT_NE(dlg.OpenWindow(nullptr), nullptr);
   ASSERT_NE(dlg.GetUI(), nullptr);
   ASSERT_NE(probe, nullptr);
@@ -418,8 +424,9 @@ TEST(GraphicsDrawing, GridEndsForAnyBounds) {
   };
   const float inf = std::numeric_limits<float>::infinity();
   const IRECT cases[] = {
-      IRECT(0, 0, 100, 100),           IRECT(1e9f, 1e9f, 1.1e9f, 1.1e9f), IRECT(-1e9f, -1e9f, 50, 50),
-      IRECT(-inf, -inf, 100, 100),     IRECT(0, 0, inf, inf),             IRECT(-1e30f, -1e30f, 1e30f, 1e30f),
+      IRECT(0, 0, 100, 100),       IRECT(1e9f, 1e9f, 1.1e9f, 1.1e9f),
+      IRECT(-1e9f, -1e9f, 50, 50), IRECT(-inf, -inf, 100, 100),
+      IRECT(0, 0, inf, inf),       IRECT(-1e30f, -1e30f, 1e30f, 1e30f),
   };
   for (float size : {2.f, 1e-20f}) {
     for (const IRECT& r : cases) {

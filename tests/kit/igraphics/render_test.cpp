@@ -30,22 +30,39 @@ IVStyle Style() {
 }
 
 const Scene kScenes[] = {
-    {"knob_min", [](IGraphics& g, ManualClock&) { g.AttachControl(new IVKnobControl(g.GetBounds(), 2, "Tone", Style()))->SetValueFromDelegate(0.0); }},
+    {"knob_min",
+     [](IGraphics& g, ManualClock&) {
+       g.AttachControl(new IVKnobControl(g.GetBounds(), 2, "Tone", Style()))->SetValueFromDelegate(0.0);
+     }},
     {"knob_mid_hover",
      [](IGraphics& g, ManualClock&) {
        auto* k = g.AttachControl(new IVKnobControl(g.GetBounds(), 2, "Tone", Style()));
        k->SetValueFromDelegate(0.5);
        g.OnMouseOver(60, 45, IMouseMod());
      }},
-    {"knob_max", [](IGraphics& g, ManualClock&) { g.AttachControl(new IVKnobControl(g.GetBounds(), 0, "Gain", Style()))->SetValueFromDelegate(1.0); }},
-    {"switch_off", [](IGraphics& g, ManualClock&) { g.AttachControl(new IVSwitchControl(g.GetBounds().GetPadded(-10), 3, "Mode", Style())); }},
+    {"knob_max",
+     [](IGraphics& g, ManualClock&) {
+       g.AttachControl(new IVKnobControl(g.GetBounds(), 0, "Gain", Style()))->SetValueFromDelegate(1.0);
+     }},
+    {"switch_off",
+     [](IGraphics& g, ManualClock&) {
+       g.AttachControl(new IVSwitchControl(g.GetBounds().GetPadded(-10), 3, "Mode", Style()));
+     }},
     {"switch_on_hover",
      [](IGraphics& g, ManualClock&) {
-       g.AttachControl(new IVSwitchControl(g.GetBounds().GetPadded(-10), 3, "Mode", Style()))->SetValueFromDelegate(1.0);
+       g.AttachControl(new IVSwitchControl(g.GetBounds().GetPadded(-10), 3, "Mode", Style()))
+           ->SetValueFromDelegate(1.0);
        g.OnMouseOver(60, 45, IMouseMod());
      }},
-    {"slide_off", [](IGraphics& g, ManualClock&) { g.AttachControl(new IVSlideSwitchControl(g.GetBounds().GetPadded(-10), 1, "Tight", Style())); }},
-    {"slide_on", [](IGraphics& g, ManualClock&) { g.AttachControl(new IVSlideSwitchControl(g.GetBounds().GetPadded(-10), 1, "Tight", Style()))->SetValueFromDelegate(1.0); }},
+    {"slide_off",
+     [](IGraphics& g, ManualClock&) {
+       g.AttachControl(new IVSlideSwitchControl(g.GetBounds().GetPadded(-10), 1, "Tight", Style()));
+     }},
+    {"slide_on",
+     [](IGraphics& g, ManualClock&) {
+       g.AttachControl(new IVSlideSwitchControl(g.GetBounds().GetPadded(-10), 1, "Tight", Style()))
+           ->SetValueFromDelegate(1.0);
+     }},
     {"slide_halfway",
      [](IGraphics& g, ManualClock& clock) {
        g.AttachControl(new IVSlideSwitchControl(g.GetBounds().GetPadded(-10), 1, "Tight", Style()));
@@ -71,24 +88,47 @@ const Scene kScenes[] = {
        auto* m = g.AttachControl(new IVPeakAvgMeterControl<1>(IRECT(45, 5, 75, 85), "", Style().WithShowValue(false)));
        m->SetValue(0.8);
      }},
-    {"text", [](IGraphics& g, ManualClock&) { g.AttachControl(new ITextControl(g.GetBounds().GetPadded(-5), "Text 48000 Hz", IText(14.f, EAlign::Near), IColor(255, 220, 220, 220))); }},
-    {"label", [](IGraphics& g, ManualClock&) { g.AttachControl(new IVLabelControl(g.GetBounds(), "Label", DEFAULT_STYLE.WithValueText(IText(24.f, COLOR_WHITE)))); }},
-    {"text_rotated", [](IGraphics& g, ManualClock&) { g.AttachControl(new ITextControl(g.GetBounds(), "Angle", IText(18.f, COLOR_BLACK, nullptr, EAlign::Center, EVAlign::Middle, 30.f), COLOR_WHITE)); }},
-    {"url_plain", [](IGraphics& g, ManualClock&) { g.AttachControl(new IURLControl(g.GetBounds(), "example.org", "https://example.org", IText(14.f, COLOR_BLACK), COLOR_LIGHT_GRAY, COLOR_RED, COLOR_BLUE)); }},
+    {"text",
+     [](IGraphics& g, ManualClock&) {
+       g.AttachControl(new ITextControl(g.GetBounds().GetPadded(-5), "Text 48000 Hz", IText(14.f, EAlign::Near),
+                                        IColor(255, 220, 220, 220)));
+     }},
+    {"label",
+     [](IGraphics& g, ManualClock&) {
+       g.AttachControl(
+           new IVLabelControl(g.GetBounds(), "Label", DEFAULT_STYLE.WithValueText(IText(24.f, COLOR_WHITE))));
+     }},
+    {"text_rotated",
+     [](IGraphics& g, ManualClock&) {
+       g.AttachControl(new ITextControl(g.GetBounds(), "Angle",
+                                        IText(18.f, COLOR_BLACK, nullptr, EAlign::Center, EVAlign::Middle, 30.f),
+                                        COLOR_WHITE));
+     }},
+    {"url_plain",
+     [](IGraphics& g, ManualClock&) {
+       g.AttachControl(new IURLControl(g.GetBounds(), "example.org", "https://example.org", IText(14.f, COLOR_BLACK),
+                                       COLOR_LIGHT_GRAY, COLOR_RED, COLOR_BLUE));
+     }},
     {"url_hover",
      [](IGraphics& g, ManualClock&) {
-       g.AttachControl(new IURLControl(g.GetBounds(), "example.org", "https://example.org", IText(14.f, COLOR_BLACK), COLOR_LIGHT_GRAY, COLOR_RED, COLOR_BLUE));
+       g.AttachControl(new IURLControl(g.GetBounds(), "example.org", "https://example.org", IText(14.f, COLOR_BLACK),
+                                       COLOR_LIGHT_GRAY, COLOR_RED, COLOR_BLUE));
        g.OnMouseOver(60, 45, IMouseMod());
      }},
     {"url_clicked",
      [](IGraphics& g, ManualClock&) {
-       g.AttachControl(new IURLControl(g.GetBounds(), "example.org", "https://example.org", IText(14.f, COLOR_BLACK), COLOR_LIGHT_GRAY, COLOR_RED, COLOR_BLUE));
+       g.AttachControl(new IURLControl(g.GetBounds(), "example.org", "https://example.org", IText(14.f, COLOR_BLACK),
+                                       COLOR_LIGHT_GRAY, COLOR_RED, COLOR_BLUE));
        g.OnMouseDown(60, 45, IMouseMod(true));
        g.OnMouseUp(60, 45, IMouseMod(true));
        g.OnMouseOut();
      }},
-    {"bitmap_scaled_variant", [](IGraphics& g, ManualClock&) { g.AttachControl(new IBitmapControl(30, 20, g.LoadBitmap("Knob.png"))); }},
-    {"bitmap_frame2", [](IGraphics& g, ManualClock&) { g.AttachControl(new IBitmapControl(50, 30, g.LoadBitmap("Strip.png", 3)))->SetValue(0.5); }},
+    {"bitmap_scaled_variant",
+     [](IGraphics& g, ManualClock&) { g.AttachControl(new IBitmapControl(30, 20, g.LoadBitmap("Knob.png"))); }},
+    {"bitmap_frame2",
+     [](IGraphics& g, ManualClock&) {
+       g.AttachControl(new IBitmapControl(50, 30, g.LoadBitmap("Strip.png", 3)))->SetValue(0.5);
+     }},
     {"bitmap_fitted_round",
      [](IGraphics& g, ManualClock&) {
        struct Fitted : IControl {
@@ -101,16 +141,22 @@ const Scene kScenes[] = {
            gr.FillEllipse(IColor(128, 0, 0, 255), IRECT(70, 50, 115, 85));
            gr.DrawGrid(COLOR_BLACK, IRECT(80, 5, 115, 40), 10.f, 2.f);
            gr.PathCircle(30, 65, 10);
-           gr.PathFill(IPattern::CreateRadialGradient(30, 65, 12, {{COLOR_RED, 0.f}, {COLOR_RED, 0.8f}, {COLOR_TRANSPARENT, 1.f}}));
+           gr.PathFill(IPattern::CreateRadialGradient(30, 65, 12,
+                                                      {{COLOR_RED, 0.f}, {COLOR_RED, 0.8f}, {COLOR_TRANSPARENT, 1.f}}));
          }
        };
        g.AttachControl(new Fitted(g.GetBounds(), g.LoadBitmap("Knob.png")));
      }},
-    {"svg_button", [](IGraphics& g, ManualClock&) { ISVG s = g.LoadSVG("Help.svg"); g.AttachControl(new ISVGButtonControl(IRECT(40, 25, 80, 65), nullptr, s, s)); }},
+    {"svg_button",
+     [](IGraphics& g, ManualClock&) {
+       ISVG s = g.LoadSVG("Help.svg");
+       g.AttachControl(new ISVGButtonControl(IRECT(40, 25, 80, 65), nullptr, s, s));
+     }},
     {"svg_button_fill_hover",
      [](IGraphics& g, ManualClock&) {
        ISVG s = g.LoadSVG("Help.svg");
-       g.AttachControl(new ISVGButtonControl(IRECT(40, 25, 80, 65), nullptr, s, s, ISVGButtonControl::EColorReplacement::Stroke,
+       g.AttachControl(new ISVGButtonControl(IRECT(40, 25, 80, 65), nullptr, s, s,
+                                             ISVGButtonControl::EColorReplacement::Stroke,
                                              {COLOR_BLACK, COLOR_BLACK, COLOR_RED, COLOR_RED}));
        g.OnMouseOver(60, 45, IMouseMod());
      }},

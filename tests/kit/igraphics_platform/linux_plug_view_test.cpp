@@ -211,8 +211,7 @@ TEST_F(LinuxPlugViewTest, AttachFailsCleanlyWithoutAHostRunLoopOrParent) {
   EXPECT_NE(Attach(), kResultOk);
   mView->setFrame(&mFrame);
   // A parent that is no window.
-  EXPECT_NE(mView->attached(reinterpret_cast<void*>(static_cast<uintptr_t>(0x7ffffff)),
-                            kPlatformTypeX11EmbedWindowID),
+  EXPECT_NE(mView->attached(reinterpret_cast<void*>(static_cast<uintptr_t>(0x7ffffff)), kPlatformTypeX11EmbedWindowID),
             kResultOk);
   EXPECT_TRUE(mX->Children().empty());
   EXPECT_EQ(mRecord.made, mRecord.destroyed);
@@ -254,9 +253,9 @@ TEST_F(LinuxPlugViewTest, ChildWindowSpeaksXembedAndMapsItself) {
   int format = 0;
   unsigned long items = 0, after = 0;
   unsigned char* data = nullptr;
-  ASSERT_EQ(XGetWindowProperty(mX->Dpy(), child, info, 0, 2, False, AnyPropertyType, &type, &format, &items, &after,
-                               &data),
-            Success);
+  ASSERT_EQ(
+      XGetWindowProperty(mX->Dpy(), child, info, 0, 2, False, AnyPropertyType, &type, &format, &items, &after, &data),
+      Success);
   ASSERT_EQ(format, 32);
   ASSERT_EQ(items, 2u);
   const long* values = reinterpret_cast<const long*>(data);
@@ -393,8 +392,8 @@ TEST_F(LinuxPlugViewTest, WheelButtonsArriveAsSteps) {
 
 struct ClickPair {
   const char* name;
-  int secondDx;                  // how far the second press is from the first
-  unsigned long secondDelayMs;   // server time between the presses
+  int secondDx;                 // how far the second press is from the first
+  unsigned long secondDelayMs;  // server time between the presses
   bool isDoubleClick;
 };
 
@@ -430,8 +429,7 @@ TEST_P(DoubleClickTest, SecondPressCloseInTimeAndPlaceIsADoubleClick) {
 
 INSTANTIATE_TEST_SUITE_P(Presses, DoubleClickTest,
                          ::testing::Values(ClickPair{"same_place", 0, 0, true}, ClickPair{"nearby", 3, 0, true},
-                                           ClickPair{"too_far", 12, 0, false},
-                                           ClickPair{"too_late", 0, 700, false}),
+                                           ClickPair{"too_far", 12, 0, false}, ClickPair{"too_late", 0, 700, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(LinuxPlugViewTest, DoubleClickTimeComesFromTheXResources) {
@@ -586,12 +584,12 @@ TEST_P(ResizeRequestTest, ClientAsksTheHostForANewSize) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Hosts, ResizeRequestTest,
-    ::testing::Values(ResizeCase{"sizes_the_view", TestPlugFrame::Resize::kAcceptAndSize, true},
-                      ResizeCase{"never_calls_on_size", TestPlugFrame::Resize::kAcceptWithoutSize, true},
-                      ResizeCase{"refuses", TestPlugFrame::Resize::kRefuse, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Hosts, ResizeRequestTest,
+                         ::testing::Values(ResizeCase{"sizes_the_view", TestPlugFrame::Resize::kAcceptAndSize, true},
+                                           ResizeCase{"never_calls_on_size", TestPlugFrame::Resize::kAcceptWithoutSize,
+                                                      true},
+                                           ResizeCase{"refuses", TestPlugFrame::Resize::kRefuse, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(LinuxPlugViewTest, ReopeningManyTimesLeaksNothing) {
   constexpr int kCycles = 500;

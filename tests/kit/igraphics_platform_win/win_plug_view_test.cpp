@@ -200,8 +200,8 @@ TEST_F(WinPlugViewTest, ScaleFollowsAPerMonitorAwareParentsDpi) {
   using SetContextFn = DPI_AWARENESS_CONTEXT(WINAPI*)(DPI_AWARENESS_CONTEXT);
   using GetDpiForWindowFn = UINT(WINAPI*)(HWND);
   HMODULE user32 = GetModuleHandleW(L"user32.dll");
-  const auto setContext = reinterpret_cast<SetContextFn>(
-      reinterpret_cast<void*>(GetProcAddress(user32, "SetThreadDpiAwarenessContext")));
+  const auto setContext =
+      reinterpret_cast<SetContextFn>(reinterpret_cast<void*>(GetProcAddress(user32, "SetThreadDpiAwarenessContext")));
   const auto getDpi =
       reinterpret_cast<GetDpiForWindowFn>(reinterpret_cast<void*>(GetProcAddress(user32, "GetDpiForWindow")));
   ASSERT_TRUE(setContext && getDpi);
@@ -266,8 +266,7 @@ TEST_F(WinPlugViewTest, AttachedWindowShowsTheClientsPixels) {
   EXPECT_EQ(size.getWidth(), 600);
   EXPECT_EQ(size.getHeight(), 400);
   EXPECT_EQ(ScreenMismatchesWithClient(), 0) << "read back from the screen";
-  EXPECT_EQ(Mismatches(mHost->Print(Child(), 600, 400), 600, 400,
-                       [&](int x, int y) { return Client().PixelAt(x, y); }),
+  EXPECT_EQ(Mismatches(mHost->Print(Child(), 600, 400), 600, 400, [&](int x, int y) { return Client().PixelAt(x, y); }),
             0)
       << "drawn by PrintWindow";
 }
@@ -383,9 +382,8 @@ TEST_F(WinPlugViewTest, DragReachesTheClientInWindowPixelsAndFollowsOutside) {
       EXPECT_EQ(it->pointer.buttons, 0u) << "hover before the press";
     }
   }
-  const auto drag = std::find_if(down, events.end(), [](auto& e) {
-    return e.kind == ClientEvent::kMove && e.pointer.x == 130.f;
-  });
+  const auto drag =
+      std::find_if(down, events.end(), [](auto& e) { return e.kind == ClientEvent::kMove && e.pointer.x == 130.f; });
   ASSERT_NE(drag, events.end());
   EXPECT_EQ(drag->pointer.buttons, kPlatformButtonLeft);
   EXPECT_FLOAT_EQ(drag->pointer.y, 90.f);
@@ -535,9 +533,9 @@ TEST_F(WinPlugViewTest, EscapeIsHandledAndOtherKeysGoToTheHost) {
 
 struct ButtonCase {
   const char* name;
-  unsigned down, up;   // the messages
-  WPARAM held;         // MK_ flags with the press (the button and modifiers)
-  unsigned button;     // what the client hears
+  unsigned down, up;  // the messages
+  WPARAM held;        // MK_ flags with the press (the button and modifiers)
+  unsigned button;    // what the client hears
   unsigned modifiers;
 };
 
@@ -575,12 +573,12 @@ TEST_P(WinButtonTest, ButtonsAndModifiersArriveAsTheyWere) {
 
 INSTANTIATE_TEST_SUITE_P(
     Buttons, WinButtonTest,
-    ::testing::Values(
-        ButtonCase{"left", WM_LBUTTONDOWN, WM_LBUTTONUP, MK_LBUTTON, iplug::igraphics::kPlatformButtonLeft, 0},
-        ButtonCase{"right_with_shift", WM_RBUTTONDOWN, WM_RBUTTONUP, MK_RBUTTON | MK_SHIFT,
-                   iplug::igraphics::kPlatformButtonRight, iplug::igraphics::kPlatformModShift},
-        ButtonCase{"middle_with_control", WM_MBUTTONDOWN, WM_MBUTTONUP, MK_MBUTTON | MK_CONTROL,
-                   iplug::igraphics::kPlatformButtonMiddle, iplug::igraphics::kPlatformModControl}),
+    ::testing::Values(ButtonCase{"left", WM_LBUTTONDOWN, WM_LBUTTONUP, MK_LBUTTON,
+                                 iplug::igraphics::kPlatformButtonLeft, 0},
+                      ButtonCase{"right_with_shift", WM_RBUTTONDOWN, WM_RBUTTONUP, MK_RBUTTON | MK_SHIFT,
+                                 iplug::igraphics::kPlatformButtonRight, iplug::igraphics::kPlatformModShift},
+                      ButtonCase{"middle_with_control", WM_MBUTTONDOWN, WM_MBUTTONUP, MK_MBUTTON | MK_CONTROL,
+                                 iplug::igraphics::kPlatformButtonMiddle, iplug::igraphics::kPlatformModControl}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct KeyCase {
@@ -699,12 +697,12 @@ TEST_P(WinResizeRequestTest, ClientAsksTheHostForANewSize) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Hosts, WinResizeRequestTest,
-    ::testing::Values(ResizeCase{"sizes_the_view", WinTestPlugFrame::Resize::kAcceptAndSize, true},
-                      ResizeCase{"never_calls_on_size", WinTestPlugFrame::Resize::kAcceptWithoutSize, true},
-                      ResizeCase{"refuses", WinTestPlugFrame::Resize::kRefuse, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Hosts, WinResizeRequestTest,
+                         ::testing::Values(ResizeCase{"sizes_the_view", WinTestPlugFrame::Resize::kAcceptAndSize, true},
+                                           ResizeCase{"never_calls_on_size",
+                                                      WinTestPlugFrame::Resize::kAcceptWithoutSize, true},
+                                           ResizeCase{"refuses", WinTestPlugFrame::Resize::kRefuse, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(WinPlugViewTest, TooltipWindowOnlyWhenTheEditorTurnsThemOn) {
   AttachAndSettle();

@@ -81,8 +81,8 @@ WinTestHost::WinTestHost() {
   wc.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
   wc.lpszClassName = kParentClass;
   RegisterClassExW(&wc);  // fails harmlessly when an earlier host registered it
-  mParent = CreateWindowExW(0, kParentClass, L"test host", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0,
-                            kParentWidth, kParentHeight, nullptr, nullptr, module, this);
+  mParent = CreateWindowExW(0, kParentClass, L"test host", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, kParentWidth,
+                            kParentHeight, nullptr, nullptr, module, this);
   if (!mParent) return;
   SetForegroundWindow(mParent);
   SetFocus(mParent);
@@ -178,8 +178,8 @@ void WinTestHost::MoveTo(HWND__* window, int x, int y) const {
 }
 
 void WinTestHost::Button(bool left, bool down) const {
-  const DWORD flags = left ? (down ? MOUSEEVENTF_LEFTDOWN : MOUSEEVENTF_LEFTUP)
-                           : (down ? MOUSEEVENTF_RIGHTDOWN : MOUSEEVENTF_RIGHTUP);
+  const DWORD flags =
+      left ? (down ? MOUSEEVENTF_LEFTDOWN : MOUSEEVENTF_LEFTUP) : (down ? MOUSEEVENTF_RIGHTDOWN : MOUSEEVENTF_RIGHTUP);
   SendMouse(flags);
 }
 
@@ -209,9 +209,9 @@ bool WinTestHost::UnderWine() {
 long WinTestHost::GdiObjects() {
   const DWORD counted = GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS);
   if (counted || !UnderWine()) return static_cast<long>(counted);
-  // Wine keeps its GDI handles in a table the process can read (the
-  // process environment block points at it): 65536 entries of 24 bytes,
-  // byte 14 of an entry in use holds the object's type.
+    // Wine keeps its GDI handles in a table the process can read (the
+    // process environment block points at it): 65536 entries of 24 bytes,
+    // byte 14 of an entry in use holds the object's type.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Warray-bounds"  // mingw's segment read, seen as an empty array
   const auto* peb = reinterpret_cast<const unsigned char*>(NtCurrentTeb()->ProcessEnvironmentBlock);
@@ -247,8 +247,10 @@ Steinberg::tresult PLUGIN_API WinTestPlugFrame::resizeView(Steinberg::IPlugView*
       view->onSize(&rect);
       return Steinberg::kResultTrue;
     }
-    case Resize::kAcceptWithoutSize: return Steinberg::kResultTrue;
-    case Resize::kRefuse: return Steinberg::kResultFalse;
+    case Resize::kAcceptWithoutSize:
+      return Steinberg::kResultTrue;
+    case Resize::kRefuse:
+      return Steinberg::kResultFalse;
   }
   return Steinberg::kResultFalse;
 }

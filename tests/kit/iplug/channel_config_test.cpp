@@ -20,7 +20,7 @@ TEST(ChannelConfig, AcceptsOnlyListedPairs) {
     int nIn, nOut;
     bool legal;
   };
-  const Case cases[] = {{1, 1, true}, {1, 2, true}, {2, 2, true}, {2, 1, false},
+  const Case cases[] = {{1, 1, true},  {1, 2, true},  {2, 2, true},  {2, 1, false},
                         {0, 2, false}, {2, 0, false}, {3, 3, false}, {0, 0, false}};
   for (const auto& c : cases) EXPECT_EQ(iplug::IsLegalIO(configs, c.nIn, c.nOut), c.legal) << c.nIn << "-" << c.nOut;
 }

@@ -237,9 +237,14 @@ TEST(KitVST3, AcceptsOnlyTheListedChannelConfigurations) {
   };
   const SpeakerArrangement mono = SpeakerArr::kMono, stereo = SpeakerArr::kStereo;
   const std::vector<Case> cases = {
-      {{mono}, {mono}, true},        {{mono}, {stereo}, true},        {{stereo}, {stereo}, true},
-      {{stereo}, {mono}, false},     {{}, {stereo}, false},           {{stereo}, {}, false},
-      {{SpeakerArr::k51}, {SpeakerArr::k51}, false}, {{stereo, stereo}, {stereo}, false},
+      {{mono}, {mono}, true},
+      {{mono}, {stereo}, true},
+      {{stereo}, {stereo}, true},
+      {{stereo}, {mono}, false},
+      {{}, {stereo}, false},
+      {{stereo}, {}, false},
+      {{SpeakerArr::k51}, {SpeakerArr::k51}, false},
+      {{stereo, stereo}, {stereo}, false},
   };
   for (const auto& c : cases) {
     auto in = c.in;
@@ -264,8 +269,8 @@ TEST(KitVST3, RejectedSetUpsChangeNothing) {
     int32 block;
     int32 size;
   };
-  const Case bad[] = {{0.0, 256, kSample64},  {-44100.0, 256, kSample64}, {NAN, 256, kSample64},
-                      {INFINITY, 256, kSample32}, {44100.0, 0, kSample64}, {44100.0, -5, kSample32},
+  const Case bad[] = {{0.0, 256, kSample64},      {-44100.0, 256, kSample64}, {NAN, 256, kSample64},
+                      {INFINITY, 256, kSample32}, {44100.0, 0, kSample64},    {44100.0, -5, kSample32},
                       {44100.0, 256, 7}};
   for (const auto& c : bad) {
     EXPECT_EQ(f.Setup(c.rate, c.block, c.size), kResultFalse) << c.rate << " " << c.block;

@@ -26,7 +26,8 @@ class TestStream final : public Steinberg::IBStream {
   void Rewind() { mPos = 0; }
 
   Steinberg::tresult PLUGIN_API read(void* buffer, Steinberg::int32 numBytes, Steinberg::int32* numBytesRead) override;
-  Steinberg::tresult PLUGIN_API write(void* buffer, Steinberg::int32 numBytes, Steinberg::int32* numBytesWritten) override;
+  Steinberg::tresult PLUGIN_API write(void* buffer, Steinberg::int32 numBytes,
+                                      Steinberg::int32* numBytesWritten) override;
   Steinberg::tresult PLUGIN_API seek(Steinberg::int64 pos, Steinberg::int32 mode, Steinberg::int64* result) override;
   Steinberg::tresult PLUGIN_API tell(Steinberg::int64* pos) override;
 
@@ -81,7 +82,7 @@ class TestChanges final : public Steinberg::Vst::IParameterChanges {
   Steinberg::int32 PLUGIN_API getParameterCount() override { return static_cast<Steinberg::int32>(mQueues.size()); }
   Steinberg::Vst::IParamValueQueue* PLUGIN_API getParameterData(Steinberg::int32 index) override;
   Steinberg::Vst::IParamValueQueue* PLUGIN_API addParameterData(const Steinberg::Vst::ParamID& id,
-                                                                 Steinberg::int32& index) override;
+                                                                Steinberg::int32& index) override;
   Steinberg::tresult PLUGIN_API queryInterface(const Steinberg::TUID, void** obj) override {
     *obj = nullptr;
     return Steinberg::kNoInterface;

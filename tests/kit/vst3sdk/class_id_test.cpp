@@ -5,16 +5,15 @@
 #include <cstring>
 
 using vst3kit::ClassIdBytes;
-using vst3kit::ClassIdLayout;
 using vst3kit::classIdBytes;
+using vst3kit::ClassIdLayout;
 
 namespace {
 
-struct LayoutCase
-{
-	std::uint32_t words[4];
-	ClassIdBytes com;
-	ClassIdBytes nonCom;
+struct LayoutCase {
+  std::uint32_t words[4];
+  ClassIdBytes com;
+  ClassIdBytes nonCom;
 };
 
 const LayoutCase kLayoutCases[] = {
@@ -30,49 +29,41 @@ const LayoutCase kLayoutCases[] = {
      {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}},
 };
 
-TEST (ClassId, BothLayoutsHaveTheirDocumentedBytes)
-{
-	for (const LayoutCase& c : kLayoutCases)
-	{
-		const auto& w = c.words;
-		EXPECT_EQ (classIdBytes (w[0], w[1], w[2], w[3], ClassIdLayout::Com), c.com) << std::hex << w[0];
-		EXPECT_EQ (classIdBytes (w[0], w[1], w[2], w[3], ClassIdLayout::NonCom), c.nonCom)
-		    << std::hex << w[0];
-	}
+TEST(ClassId, BothLayoutsHaveTheirDocumentedBytes) {
+  for (const LayoutCase& c : kLayoutCases) {
+    const auto& w = c.words;
+    EXPECT_EQ(classIdBytes(w[0], w[1], w[2], w[3], ClassIdLayout::Com), c.com) << std::hex << w[0];
+    EXPECT_EQ(classIdBytes(w[0], w[1], w[2], w[3], ClassIdLayout::NonCom), c.nonCom) << std::hex << w[0];
+  }
 }
 
-TEST (ClassId, NativeLayoutMatchesTheSdkIdentifier)
-{
-	for (const LayoutCase& c : kLayoutCases)
-	{
-		const auto& w = c.words;
-		const Steinberg::FUID sdk (w[0], w[1], w[2], w[3]);
-		const Steinberg::FUID ours = vst3kit::classIdFromWords (w[0], w[1], w[2], w[3]);
-		EXPECT_TRUE (ours == sdk) << std::hex << w[0];
-		EXPECT_EQ (ours.getLong1 (), w[0]);
-		EXPECT_EQ (ours.getLong2 (), w[1]);
-		EXPECT_EQ (ours.getLong3 (), w[2]);
-		EXPECT_EQ (ours.getLong4 (), w[3]);
-		const ClassIdBytes& expected =
-		    vst3kit::kNativeClassIdLayout == ClassIdLayout::Com ? c.com : c.nonCom;
-		EXPECT_EQ (std::memcmp (ours.toTUID (), expected.data (), 16), 0) << std::hex << w[0];
-	}
+TEST(ClassId, NativeLayoutMatchesTheSdkIdentifier) {
+  for (const LayoutCase& c : kLayoutCases) {
+    const auto& w = c.words;
+    const Steinberg::FUID sdk(w[0], w[1], w[2], w[3]);
+    const Steinberg::FUID ours = vst3kit::classIdFromWords(w[0], w[1], w[2], w[3]);
+    EXPECT_TRUE(ours == sdk) << std::hex << w[0];
+    EXPECT_EQ(ours.getLong1(), w[0]);
+    EXPECT_EQ(ours.getLong2(), w[1]);
+    EXPECT_EQ(ours.getLong3(), w[2]);
+    EXPECT_EQ(ours.getLong4(), w[3]);
+    const ClassIdBytes& expected = vst3kit::kNativeClassIdLayout == ClassIdLayout::Com ? c.com : c.nonCom;
+    EXPECT_EQ(std::memcmp(ours.toTUID(), expected.data(), 16), 0) << std::hex << w[0];
+  }
 }
 
-TEST (ClassId, ThisPlatformUsesItsSdkLayout)
-{
+TEST(ClassId, ThisPlatformUsesItsSdkLayout) {
 #if SMTG_OS_WINDOWS
-	EXPECT_EQ (vst3kit::kNativeClassIdLayout, ClassIdLayout::Com);
+  EXPECT_EQ(vst3kit::kNativeClassIdLayout, ClassIdLayout::Com);
 #else
-	EXPECT_EQ (vst3kit::kNativeClassIdLayout, ClassIdLayout::NonCom);
+  EXPECT_EQ(vst3kit::kNativeClassIdLayout, ClassIdLayout::NonCom);
 #endif
 }
 
-TEST (ClassId, FourCharacterCodesPutTheFirstCharacterHighest)
-{
-	static_assert (vst3kit::fourCharCode ("abcd") == 0x61626364u);
-	EXPECT_EQ (vst3kit::fourCharCode ("ABCD"), 0x41424344u);
-	EXPECT_EQ (vst3kit::fourCharCode ("\xFF\x01\x80z"), 0xFF01807Au);
+TEST(ClassId, FourCharacterCodesPutTheFirstCharacterHighest) {
+  static_assert(vst3kit::fourCharCode("abcd") == 0x61626364u);
+  EXPECT_EQ(vst3kit::fourCharCode("ABCD"), 0x41424344u);
+  EXPECT_EQ(vst3kit::fourCharCode("\xFF\x01\x80z"), 0xFF01807Au);
 }
 
-} // namespace
+}  // namespace

@@ -7,38 +7,33 @@
 
 namespace vst3sdk_test {
 
-class TestEffect : public Steinberg::Vst::SingleComponentEffect
-{
-public:
-	TestEffect () { ++liveCount; }
-	~TestEffect () override { --liveCount; }
+class TestEffect : public Steinberg::Vst::SingleComponentEffect {
+ public:
+  TestEffect() { ++liveCount; }
+  ~TestEffect() override { --liveCount; }
 
-	// Adds one stereo input and one stereo output, once per initialisation.
-	Steinberg::tresult PLUGIN_API initialize (Steinberg::FUnknown* context) override
-	{
-		if (isInitialized ())
-			return Steinberg::kResultOk;
-		const Steinberg::tresult result = SingleComponentEffect::initialize (context);
-		if (result != Steinberg::kResultOk)
-			return result;
-		addAudioInput (STR16 ("In"), Steinberg::Vst::SpeakerArr::kStereo);
-		addAudioOutput (STR16 ("Out"), Steinberg::Vst::SpeakerArr::kStereo);
-		++setUpCount;
-		return result;
-	}
+  // Adds one stereo input and one stereo output, once per initialisation.
+  Steinberg::tresult PLUGIN_API initialize(Steinberg::FUnknown* context) override {
+    if (isInitialized()) return Steinberg::kResultOk;
+    const Steinberg::tresult result = SingleComponentEffect::initialize(context);
+    if (result != Steinberg::kResultOk) return result;
+    addAudioInput(STR16("In"), Steinberg::Vst::SpeakerArr::kStereo);
+    addAudioOutput(STR16("Out"), Steinberg::Vst::SpeakerArr::kStereo);
+    ++setUpCount;
+    return result;
+  }
 
-	Steinberg::Vst::ParameterContainer& parameterContainer () { return parameters; }
+  Steinberg::Vst::ParameterContainer& parameterContainer() { return parameters; }
 
-	int setUpCount = 0;
-	static inline std::atomic<int> liveCount {0};
+  int setUpCount = 0;
+  static inline std::atomic<int> liveCount{0};
 };
 
 // The reference count after adding and dropping one reference.
 template <typename T>
-Steinberg::uint32 referenceCount (T* object)
-{
-	object->addRef ();
-	return object->release ();
+Steinberg::uint32 referenceCount(T* object) {
+  object->addRef();
+  return object->release();
 }
 
-} // namespace vst3sdk_test
+}  // namespace vst3sdk_test

@@ -41,8 +41,8 @@ bool WriteFile(const std::string& path, const std::vector<unsigned char>& bytes)
 }
 
 // Prints how `actual` differs from `expected`; true when they are equal.
-bool Compare(const char* what, const std::vector<unsigned char>& actual,
-             const std::vector<unsigned char>& expected, int stride) {
+bool Compare(const char* what, const std::vector<unsigned char>& actual, const std::vector<unsigned char>& expected,
+             int stride) {
   if (actual.size() != expected.size()) {
     std::fprintf(stderr, "%s: %zu bytes, expected %zu\n", what, actual.size(), expected.size());
     return false;
@@ -54,8 +54,8 @@ bool Compare(const char* what, const std::vector<unsigned char>& actual,
     }
   }
   if (differing == 0) return true;
-  std::fprintf(stderr, "%s: %zu of %zu bytes differ; first at pixel (%zu, %zu): %u, expected %u\n", what,
-               differing, actual.size(), (first % stride) / 4, first / stride, actual[first], expected[first]);
+  std::fprintf(stderr, "%s: %zu of %zu bytes differ; first at pixel (%zu, %zu): %u, expected %u\n", what, differing,
+               actual.size(), (first % stride) / 4, first / stride, actual[first], expected[first]);
   return false;
 }
 
@@ -63,8 +63,7 @@ bool Compare(const char* what, const std::vector<unsigned char>& actual,
 
 int main(int argc, char** argv) {
   if (argc < 3) {
-    std::fprintf(stderr, "usage: %s <font.ttf> <out.raw> [--png <out.png>] [--compare <reference.raw>]\n",
-                 argv[0]);
+    std::fprintf(stderr, "usage: %s <font.ttf> <out.raw> [--png <out.png>] [--compare <reference.raw>]\n", argv[0]);
     return 2;
   }
   const std::string font_path = argv[1], raw_path = argv[2];

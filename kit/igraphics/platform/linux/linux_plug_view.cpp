@@ -41,21 +41,35 @@ constexpr int16 kVst3ControlKey = 1 << 3;
 
 PlatformKeyCode KeyCodeFromVst3(int16 keyCode) {
   switch (keyCode) {
-    case kVst3KeyBack: return PlatformKeyCode::kBackspace;
-    case kVst3KeyTab: return PlatformKeyCode::kTab;
+    case kVst3KeyBack:
+      return PlatformKeyCode::kBackspace;
+    case kVst3KeyTab:
+      return PlatformKeyCode::kTab;
     case kVst3KeyReturn:
-    case kVst3KeyEnter: return PlatformKeyCode::kReturn;
-    case kVst3KeyEscape: return PlatformKeyCode::kEscape;
-    case kVst3KeyEnd: return PlatformKeyCode::kEnd;
-    case kVst3KeyHome: return PlatformKeyCode::kHome;
-    case kVst3KeyLeft: return PlatformKeyCode::kLeft;
-    case kVst3KeyUp: return PlatformKeyCode::kUp;
-    case kVst3KeyRight: return PlatformKeyCode::kRight;
-    case kVst3KeyDown: return PlatformKeyCode::kDown;
-    case kVst3KeyPageUp: return PlatformKeyCode::kPageUp;
-    case kVst3KeyPageDown: return PlatformKeyCode::kPageDown;
-    case kVst3KeyDelete: return PlatformKeyCode::kDelete;
-    default: return PlatformKeyCode::kNone;
+    case kVst3KeyEnter:
+      return PlatformKeyCode::kReturn;
+    case kVst3KeyEscape:
+      return PlatformKeyCode::kEscape;
+    case kVst3KeyEnd:
+      return PlatformKeyCode::kEnd;
+    case kVst3KeyHome:
+      return PlatformKeyCode::kHome;
+    case kVst3KeyLeft:
+      return PlatformKeyCode::kLeft;
+    case kVst3KeyUp:
+      return PlatformKeyCode::kUp;
+    case kVst3KeyRight:
+      return PlatformKeyCode::kRight;
+    case kVst3KeyDown:
+      return PlatformKeyCode::kDown;
+    case kVst3KeyPageUp:
+      return PlatformKeyCode::kPageUp;
+    case kVst3KeyPageDown:
+      return PlatformKeyCode::kPageDown;
+    case kVst3KeyDelete:
+      return PlatformKeyCode::kDelete;
+    default:
+      return PlatformKeyCode::kNone;
   }
 }
 
@@ -176,9 +190,7 @@ class LinuxPlugView final : public IPlugView, public IPlugViewContentScaleSuppor
     return kResultOk;
   }
 
-  tresult PLUGIN_API canResize() override {
-    return mClient && mClient->CanHostResize() ? kResultTrue : kResultFalse;
-  }
+  tresult PLUGIN_API canResize() override { return mClient && mClient->CanHostResize() ? kResultTrue : kResultFalse; }
 
   tresult PLUGIN_API checkSizeConstraint(ViewRect* rect) override {
     if (!rect) return kInvalidArgument;

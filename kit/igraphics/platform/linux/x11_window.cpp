@@ -44,35 +44,53 @@ unsigned ModifiersFromState(unsigned state) {
 
 unsigned ButtonBit(unsigned xButton) {
   switch (xButton) {
-    case Button1: return kPlatformButtonLeft;
-    case Button2: return kPlatformButtonMiddle;
-    case Button3: return kPlatformButtonRight;
-    default: return 0;
+    case Button1:
+      return kPlatformButtonLeft;
+    case Button2:
+      return kPlatformButtonMiddle;
+    case Button3:
+      return kPlatformButtonRight;
+    default:
+      return 0;
   }
 }
 
 PlatformKeyCode KeyCodeFromKeysym(KeySym sym) {
   switch (sym) {
-    case XK_Escape: return PlatformKeyCode::kEscape;
+    case XK_Escape:
+      return PlatformKeyCode::kEscape;
     case XK_Return:
-    case XK_KP_Enter: return PlatformKeyCode::kReturn;
-    case XK_Tab: return PlatformKeyCode::kTab;
-    case XK_BackSpace: return PlatformKeyCode::kBackspace;
+    case XK_KP_Enter:
+      return PlatformKeyCode::kReturn;
+    case XK_Tab:
+      return PlatformKeyCode::kTab;
+    case XK_BackSpace:
+      return PlatformKeyCode::kBackspace;
     case XK_Delete:
-    case XK_KP_Delete: return PlatformKeyCode::kDelete;
+    case XK_KP_Delete:
+      return PlatformKeyCode::kDelete;
     case XK_Left:
-    case XK_KP_Left: return PlatformKeyCode::kLeft;
+    case XK_KP_Left:
+      return PlatformKeyCode::kLeft;
     case XK_Right:
-    case XK_KP_Right: return PlatformKeyCode::kRight;
+    case XK_KP_Right:
+      return PlatformKeyCode::kRight;
     case XK_Up:
-    case XK_KP_Up: return PlatformKeyCode::kUp;
+    case XK_KP_Up:
+      return PlatformKeyCode::kUp;
     case XK_Down:
-    case XK_KP_Down: return PlatformKeyCode::kDown;
-    case XK_Home: return PlatformKeyCode::kHome;
-    case XK_End: return PlatformKeyCode::kEnd;
-    case XK_Page_Up: return PlatformKeyCode::kPageUp;
-    case XK_Page_Down: return PlatformKeyCode::kPageDown;
-    default: return PlatformKeyCode::kNone;
+    case XK_KP_Down:
+      return PlatformKeyCode::kDown;
+    case XK_Home:
+      return PlatformKeyCode::kHome;
+    case XK_End:
+      return PlatformKeyCode::kEnd;
+    case XK_Page_Up:
+      return PlatformKeyCode::kPageUp;
+    case XK_Page_Down:
+      return PlatformKeyCode::kPageDown;
+    default:
+      return PlatformKeyCode::kNone;
   }
 }
 
@@ -154,8 +172,8 @@ bool X11Window::Open(unsigned long parent, IPlatformViewClient& client) {
   attributes.border_pixel = 0;
   attributes.colormap = DefaultColormap(display, screen);
   attributes.bit_gravity = NorthWestGravity;
-  attributes.event_mask = ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask |
-                          LeaveWindowMask | KeyPressMask | StructureNotifyMask | FocusChangeMask;
+  attributes.event_mask = ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask | LeaveWindowMask |
+                          KeyPressMask | StructureNotifyMask | FocusChangeMask;
   mWindow = XCreateWindow(display, parent, 0, 0, static_cast<unsigned>(mWidth), static_cast<unsigned>(mHeight), 0,
                           mDepth, InputOutput, visual,
                           CWBackPixmap | CWBorderPixel | CWColormap | CWBitGravity | CWEventMask, &attributes);
@@ -424,14 +442,13 @@ bool X11Window::PutRectFast(const PlatformImage& image, const PlatformRect& r) {
   // The image points straight at the client's pixels; Xlib reorders bytes if
   // the server wants another order.
   Visual* visual = DefaultVisual(mDisplay, DefaultScreen(mDisplay));
-  XImage* ximage = XCreateImage(mDisplay, visual, static_cast<unsigned>(mDepth), ZPixmap, 0,
-                                const_cast<char*>(reinterpret_cast<const char*>(image.pixels)),
-                                static_cast<unsigned>(image.width), static_cast<unsigned>(image.height), 32,
-                                image.stride);
+  XImage* ximage =
+      XCreateImage(mDisplay, visual, static_cast<unsigned>(mDepth), ZPixmap, 0,
+                   const_cast<char*>(reinterpret_cast<const char*>(image.pixels)), static_cast<unsigned>(image.width),
+                   static_cast<unsigned>(image.height), 32, image.stride);
   if (!ximage) return false;
   ximage->byte_order = NativeLittleEndian() ? LSBFirst : MSBFirst;
-  XPutImage(mDisplay, mWindow, mGC, ximage, r.x, r.y, r.x, r.y, static_cast<unsigned>(r.w),
-            static_cast<unsigned>(r.h));
+  XPutImage(mDisplay, mWindow, mGC, ximage, r.x, r.y, r.x, r.y, static_cast<unsigned>(r.w), static_cast<unsigned>(r.h));
   ximage->data = nullptr;  // not ours to free
   XDestroyImage(ximage);
   return true;

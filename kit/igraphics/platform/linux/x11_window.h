@@ -67,8 +67,8 @@ class X11Window {
   unsigned long mParent = 0;
   unsigned long mEmbedder = 0;  // the XEMBED embedder, once it announced itself
   _XGC* mGC = nullptr;
-  bool mWindowGone = false;     // destroyed from outside (with its parent)
-  bool mFastPut = false;        // the screen takes our pixel layout as it is
+  bool mWindowGone = false;  // destroyed from outside (with its parent)
+  bool mFastPut = false;     // the screen takes our pixel layout as it is
   int mDepth = 0;
   int mWidth = 0;
   int mHeight = 0;

@@ -37,8 +37,7 @@ bool HasMultiTouchDigitizer() {
 
 bool RegisterTouch(HWND__* window) {
   using RegisterTouchWindowFn = BOOL(WINAPI*)(HWND, ULONG);
-  static const RegisterTouchWindowFn registerTouchWindow =
-      User32Function<RegisterTouchWindowFn>("RegisterTouchWindow");
+  static const RegisterTouchWindowFn registerTouchWindow = User32Function<RegisterTouchWindowFn>("RegisterTouchWindow");
   return registerTouchWindow && window && registerTouchWindow(window, 0);
 }
 

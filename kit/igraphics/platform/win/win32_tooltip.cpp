@@ -37,9 +37,9 @@ TTTOOLINFOW ToolFor(HWND owner) {
 bool Win32Tooltip::Create(HWND__* owner, HINSTANCE__* module) {
   Destroy();
   if (!owner || !LoadCommonControls()) return false;
-  HWND tip = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP,
-                             CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, owner, nullptr, module,
-                             nullptr);
+  HWND tip =
+      CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP, CW_USEDEFAULT,
+                      CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, owner, nullptr, module, nullptr);
   if (!tip) return false;
   TTTOOLINFOW tool = ToolFor(owner);
   tool.lpszText = const_cast<LPWSTR>(L"");

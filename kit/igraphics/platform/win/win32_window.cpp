@@ -62,20 +62,34 @@ unsigned ModifiersFromFlags(WPARAM flags) {
 
 PlatformKeyCode KeyCodeFromVirtualKey(WPARAM key) {
   switch (key) {
-    case VK_ESCAPE: return PlatformKeyCode::kEscape;
-    case VK_RETURN: return PlatformKeyCode::kReturn;
-    case VK_TAB: return PlatformKeyCode::kTab;
-    case VK_BACK: return PlatformKeyCode::kBackspace;
-    case VK_DELETE: return PlatformKeyCode::kDelete;
-    case VK_LEFT: return PlatformKeyCode::kLeft;
-    case VK_RIGHT: return PlatformKeyCode::kRight;
-    case VK_UP: return PlatformKeyCode::kUp;
-    case VK_DOWN: return PlatformKeyCode::kDown;
-    case VK_HOME: return PlatformKeyCode::kHome;
-    case VK_END: return PlatformKeyCode::kEnd;
-    case VK_PRIOR: return PlatformKeyCode::kPageUp;
-    case VK_NEXT: return PlatformKeyCode::kPageDown;
-    default: return PlatformKeyCode::kNone;
+    case VK_ESCAPE:
+      return PlatformKeyCode::kEscape;
+    case VK_RETURN:
+      return PlatformKeyCode::kReturn;
+    case VK_TAB:
+      return PlatformKeyCode::kTab;
+    case VK_BACK:
+      return PlatformKeyCode::kBackspace;
+    case VK_DELETE:
+      return PlatformKeyCode::kDelete;
+    case VK_LEFT:
+      return PlatformKeyCode::kLeft;
+    case VK_RIGHT:
+      return PlatformKeyCode::kRight;
+    case VK_UP:
+      return PlatformKeyCode::kUp;
+    case VK_DOWN:
+      return PlatformKeyCode::kDown;
+    case VK_HOME:
+      return PlatformKeyCode::kHome;
+    case VK_END:
+      return PlatformKeyCode::kEnd;
+    case VK_PRIOR:
+      return PlatformKeyCode::kPageUp;
+    case VK_NEXT:
+      return PlatformKeyCode::kPageDown;
+    default:
+      return PlatformKeyCode::kNone;
   }
 }
 
@@ -110,8 +124,8 @@ bool Win32Window::Open(HWND__* parent, HINSTANCE__* module, IPlatformViewClient&
   mHeight = std::max(size.h, 1);
 
   // WM_NCCREATE binds mWindow to the new window.
-  CreateWindowExW(0, className, L"", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, 0, 0, mWidth,
-                  mHeight, parent, nullptr, Win32WindowClass::Module(), this);
+  CreateWindowExW(0, className, L"", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, 0, 0, mWidth, mHeight,
+                  parent, nullptr, Win32WindowClass::Module(), this);
   if (!mWindow || !SetTimer(mWindow, kFrameTimer, kFrameIntervalMs, nullptr) ||
       !SetTimer(mWindow, kIdleTimer, kIdleIntervalMs, nullptr)) {
     Close();
@@ -192,8 +206,8 @@ void Win32Window::PaintRect(void* dcHandle, const PlatformRect& rect) {
   const PlatformRect area = Clip(rect, mWidth, mHeight);
   if (area.Empty() || !mClient) return;
   const PlatformImage image = mClient->Image();
-  const bool usable = image.pixels && image.width > 0 && image.height > 0 && image.stride >= image.width * 4 &&
-                      image.stride % 4 == 0;
+  const bool usable =
+      image.pixels && image.width > 0 && image.height > 0 && image.stride >= image.width * 4 && image.stride % 4 == 0;
   const PlatformRect r = usable ? Clip(area, image.width, image.height) : PlatformRect{};
   if (r.x != area.x || r.y != area.y || r.w != area.w || r.h != area.h) {
     // The window reaches past the image (while the editor catches up with a
@@ -213,8 +227,8 @@ void Win32Window::PaintRect(void* dcHandle, const PlatformRect& rect) {
   info.bmiHeader.biBitCount = 32;
   info.bmiHeader.biCompression = BI_RGB;
   const std::uint8_t* rows = image.pixels + static_cast<std::size_t>(r.y) * image.stride;
-  SetDIBitsToDevice(dc, r.x, r.y, static_cast<DWORD>(r.w), static_cast<DWORD>(r.h), r.x, 0, 0,
-                    static_cast<UINT>(r.h), rows, &info, DIB_RGB_COLORS);
+  SetDIBitsToDevice(dc, r.x, r.y, static_cast<DWORD>(r.w), static_cast<DWORD>(r.h), r.x, 0, 0, static_cast<UINT>(r.h),
+                    rows, &info, DIB_RGB_COLORS);
 }
 
 std::intptr_t Win32Window::HandleMessage(unsigned message, std::uintptr_t wParam, std::intptr_t lParam) {
@@ -304,8 +318,7 @@ std::intptr_t Win32Window::HandleMessage(unsigned message, std::uintptr_t wParam
   return DefWindowProcW(window, message, wParam, lParam);
 }
 
-void Win32Window::MouseButton(unsigned bit, bool down, bool doubleClick, std::uintptr_t wParam,
-                              std::intptr_t lParam) {
+void Win32Window::MouseButton(unsigned bit, bool down, bool doubleClick, std::uintptr_t wParam, std::intptr_t lParam) {
   if (!mClient) return;
   PlatformPointer pointer;
   pointer.x = static_cast<float>(GET_X_LPARAM(lParam));

@@ -86,10 +86,10 @@ class Win32Window {
   int mWidth = 0;
   int mHeight = 0;
 
-  unsigned mHeldButtons = 0;      // pressed inside, not yet released
-  bool mReleasingCapture = false; // our own ReleaseCapture, not a lost one
-  bool mTrackingLeave = false;    // TrackMouseEvent asked for WM_MOUSELEAVE
-  bool mPointerInside = false;    // a leave is owed once the pointer goes
+  unsigned mHeldButtons = 0;       // pressed inside, not yet released
+  bool mReleasingCapture = false;  // our own ReleaseCapture, not a lost one
+  bool mTrackingLeave = false;     // TrackMouseEvent asked for WM_MOUSELEAVE
+  bool mPointerInside = false;     // a leave is owed once the pointer goes
   float mLastX = 0.f;
   float mLastY = 0.f;
   wchar_t mHighSurrogate = 0;

@@ -29,28 +29,22 @@ namespace vst3kit {
 // has released every reference the factory is destroyed and gPluginFactory
 // cleared, so a later call builds a new one. Null when building fails.
 template <typename RegisterClasses>
-Steinberg::IPluginFactory* sharedPluginFactory (const Steinberg::PFactoryInfo& info,
-                                                RegisterClasses&& registerClasses) noexcept
-{
-	if (gPluginFactory)
-	{
-		gPluginFactory->addRef ();
-		return gPluginFactory;
-	}
-	Steinberg::CPluginFactory* factory = nullptr;
-	try
-	{
-		factory = new Steinberg::CPluginFactory (info);
-		std::forward<RegisterClasses> (registerClasses) (*factory);
-	}
-	catch (...)
-	{
-		if (factory)
-			factory->release ();
-		return nullptr;
-	}
-	gPluginFactory = factory;
-	return factory;
+Steinberg::IPluginFactory* sharedPluginFactory(const Steinberg::PFactoryInfo& info,
+                                               RegisterClasses&& registerClasses) noexcept {
+  if (gPluginFactory) {
+    gPluginFactory->addRef();
+    return gPluginFactory;
+  }
+  Steinberg::CPluginFactory* factory = nullptr;
+  try {
+    factory = new Steinberg::CPluginFactory(info);
+    std::forward<RegisterClasses>(registerClasses)(*factory);
+  } catch (...) {
+    if (factory) factory->release();
+    return nullptr;
+  }
+  gPluginFactory = factory;
+  return factory;
 }
 
-} // namespace vst3kit
+}  // namespace vst3kit

@@ -16,47 +16,43 @@
 
 #include <mutex>
 
-bool InitModule ();
-bool DeinitModule ();
+bool InitModule();
+bool DeinitModule();
 
 namespace vst3kit {
 
-class ModuleEntryState
-{
-public:
-	using Hook = bool (*) ();
+class ModuleEntryState {
+ public:
+  using Hook = bool (*)();
 
-	// Counts an entry. The entry that takes the count from zero keeps
-	// `handle` and then runs `init` (which already sees the handle); when `init` answers false the entry is undone
-	// and false answered.
-	bool enter (void* handle, Hook init);
+  // Counts an entry. The entry that takes the count from zero keeps
+  // `handle` and then runs `init` (which already sees the handle); when `init` answers false the entry is undone
+  // and false answered.
+  bool enter(void* handle, Hook init);
 
-	// Counts an exit; false when there is no entry to balance. The exit that
-	// takes the count to zero runs `deinit` and forgets the handle.
-	bool exit (Hook deinit);
+  // Counts an exit; false when there is no entry to balance. The exit that
+  // takes the count to zero runs `deinit` and forgets the handle.
+  bool exit(Hook deinit);
 
-	int count () const;
-	void* handle () const;
+  int count() const;
+  void* handle() const;
 
-private:
-	// Re-entrant: the hooks may ask for the handle or count.
-	mutable std::recursive_mutex mutex;
-	int entries = 0;
-	void* kept = nullptr;
+ private:
+  // Re-entrant: the hooks may ask for the handle or count.
+  mutable std::recursive_mutex mutex;
+  int entries = 0;
+  void* kept = nullptr;
 };
 
 // The loaded module's one state, shared by the platform's entry points.
-ModuleEntryState& moduleEntryState ();
+ModuleEntryState& moduleEntryState();
 
 // The handle the host entered the module with (HINSTANCE on Windows, the
 // dlopen handle on Linux, the CFBundleRef on macOS); null outside an entry.
-inline void* moduleHandle ()
-{
-	return moduleEntryState ().handle ();
-}
+inline void* moduleHandle() { return moduleEntryState().handle(); }
 
 // Where the module lies on disk: the bundle folder on macOS, the library
 // file elsewhere; empty when unknown. Kept from the first entry.
-const char* moduleLocation ();
+const char* moduleLocation();
 
-} // namespace vst3kit
+}  // namespace vst3kit

@@ -13,55 +13,39 @@ namespace {
 
 char modulePath[MAX_PATH] = {};
 
-bool enterModule ()
-{
-	if (modulePath[0] == 0 && ghInst)
-	{
-		const DWORD n = GetModuleFileNameA (ghInst, modulePath, MAX_PATH);
-		if (n == 0 || n >= MAX_PATH)
-			modulePath[0] = 0;
-	}
-	return InitModule ();
+bool enterModule() {
+  if (modulePath[0] == 0 && ghInst) {
+    const DWORD n = GetModuleFileNameA(ghInst, modulePath, MAX_PATH);
+    if (n == 0 || n >= MAX_PATH) modulePath[0] = 0;
+  }
+  return InitModule();
 }
 
-} // namespace
+}  // namespace
 
-const char* vst3kit::moduleLocation ()
-{
-	return modulePath;
-}
+const char* vst3kit::moduleLocation() { return modulePath; }
 
 extern "C" {
 
-BOOL WINAPI DllMain (HINSTANCE instance, DWORD reason, LPVOID /*reserved*/)
-{
-	if (reason == DLL_PROCESS_ATTACH)
-		ghInst = instance;
-	return TRUE;
+BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID /*reserved*/) {
+  if (reason == DLL_PROCESS_ATTACH) ghInst = instance;
+  return TRUE;
 }
 
-SMTG_EXPORT_SYMBOL bool InitDll ()
-{
-	try
-	{
-		return vst3kit::moduleEntryState ().enter (ghInst, &enterModule);
-	}
-	catch (...)
-	{
-		return false;
-	}
+SMTG_EXPORT_SYMBOL bool InitDll() {
+  try {
+    return vst3kit::moduleEntryState().enter(ghInst, &enterModule);
+  } catch (...) {
+    return false;
+  }
 }
 
-SMTG_EXPORT_SYMBOL bool ExitDll ()
-{
-	try
-	{
-		return vst3kit::moduleEntryState ().exit (&DeinitModule);
-	}
-	catch (...)
-	{
-		return false;
-	}
+SMTG_EXPORT_SYMBOL bool ExitDll() {
+  try {
+    return vst3kit::moduleEntryState().exit(&DeinitModule);
+  } catch (...) {
+    return false;
+  }
 }
 
-} // extern "C"
+}  // extern "C"

@@ -10,54 +10,39 @@
 
 namespace {
 
-std::string& location ()
-{
-	static std::string path;
-	return path;
+std::string& location() {
+  static std::string path;
+  return path;
 }
 
-bool enterModule ()
-{
-	if (location ().empty ())
-	{
-		Dl_info info {};
-		if (dladdr (reinterpret_cast<void*> (&enterModule), &info) && info.dli_fname)
-			location () = info.dli_fname;
-	}
-	return InitModule ();
+bool enterModule() {
+  if (location().empty()) {
+    Dl_info info{};
+    if (dladdr(reinterpret_cast<void*>(&enterModule), &info) && info.dli_fname) location() = info.dli_fname;
+  }
+  return InitModule();
 }
 
-} // namespace
+}  // namespace
 
-const char* vst3kit::moduleLocation ()
-{
-	return location ().c_str ();
-}
+const char* vst3kit::moduleLocation() { return location().c_str(); }
 
 extern "C" {
 
-SMTG_EXPORT_SYMBOL bool ModuleEntry (void* sharedLibraryHandle)
-{
-	try
-	{
-		return vst3kit::moduleEntryState ().enter (sharedLibraryHandle, &enterModule);
-	}
-	catch (...)
-	{
-		return false;
-	}
+SMTG_EXPORT_SYMBOL bool ModuleEntry(void* sharedLibraryHandle) {
+  try {
+    return vst3kit::moduleEntryState().enter(sharedLibraryHandle, &enterModule);
+  } catch (...) {
+    return false;
+  }
 }
 
-SMTG_EXPORT_SYMBOL bool ModuleExit ()
-{
-	try
-	{
-		return vst3kit::moduleEntryState ().exit (&DeinitModule);
-	}
-	catch (...)
-	{
-		return false;
-	}
+SMTG_EXPORT_SYMBOL bool ModuleExit() {
+  try {
+    return vst3kit::moduleEntryState().exit(&DeinitModule);
+  } catch (...) {
+    return false;
+  }
 }
 
-} // extern "C"
+}  // extern "C"
