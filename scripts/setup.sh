@@ -5,7 +5,7 @@ set -euo pipefail
 
 core=(build-essential cmake ninja-build pkg-config libeigen3-dev libstb-dev libx11-dev libxtst-dev libxres-dev xvfb
       juce-modules-source-data libgtest-dev libgmock-dev libbenchmark-dev
-      python3 python3-numpy sox)
+      python3 python3-numpy sox clang-format)
 train=(ngspice fluidsynth fluid-soundfont-gm python3-torch python3-scipy)
 host=(ardour xvfb)
 windows=(g++-mingw-w64-x86-64-posix mingw-w64-tools binutils-mingw-w64-x86-64 wine wine64

@@ -8,6 +8,9 @@ bash scripts/setup.sh all
 export VELKOR_JOBS=${VELKOR_JOBS:-$(nproc)}
 jobs=$VELKOR_JOBS
 
+# Every C++ file as .clang-format says.
+bash scripts/check-format.sh
+
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release
 cmake --build build -j "$jobs"
 ctest --test-dir build --output-on-failure -j "$jobs" --timeout 900
