@@ -1,18 +1,18 @@
 # The drawing stack under one set of target names on every platform:
-#   velkor::cairo     cairo (image surface, FreeType fonts, PNG)
-#   velkor::freetype  FreeType
-#   velkor::pixman, velkor::png, velkor::zlib  (what cairo builds on)
+#   deps::cairo     cairo (image surface, FreeType fonts, PNG)
+#   deps::freetype  FreeType
+#   deps::pixman, deps::png, deps::zlib  (what cairo builds on)
 # Linux: Debian's packages through pkg-config (cairo, freetype2, pixman-1,
 # libpng, zlib). Windows (mingw-w64): the static libraries that
 # scripts/build-windows-graphics.sh builds, found through the one cache
 # variable VELKOR_MINGW_GRAPHICS_PREFIX (the folder the script prints).
-# VELKOR_DRAWING_STACK_FOUND tells whether the targets exist.
+# DRAWING_STACK_FOUND tells whether the targets exist.
 
-if(TARGET velkor::cairo)
+if(TARGET deps::cairo)
   return()
 endif()
 
-set(VELKOR_DRAWING_STACK_FOUND FALSE)
+set(DRAWING_STACK_FOUND FALSE)
 
 if(WIN32)
   set(VELKOR_MINGW_GRAPHICS_PREFIX "" CACHE PATH
@@ -39,16 +39,16 @@ if(WIN32)
   endfunction()
 
   velkor_drawing_stack_import(zlib libz.a include)
-  velkor_drawing_stack_import(png libpng16.a include/libpng16 velkor::zlib)
-  velkor_drawing_stack_import(freetype libfreetype.a include/freetype2 velkor::zlib)
+  velkor_drawing_stack_import(png libpng16.a include/libpng16 deps::zlib)
+  velkor_drawing_stack_import(freetype libfreetype.a include/freetype2 deps::zlib)
   velkor_drawing_stack_import(pixman libpixman-1.a include/pixman-1)
   # cairo.pc names no Windows system libraries; the image surface, FreeType
   # fonts and PNG need none beyond the C runtime and kernel32.
   velkor_drawing_stack_import(cairo libcairo.a include/cairo
-                              velkor::pixman velkor::freetype velkor::png velkor::zlib)
-  set_property(TARGET velkor::cairo APPEND PROPERTY
+                              deps::pixman deps::freetype deps::png deps::zlib)
+  set_property(TARGET deps::cairo APPEND PROPERTY
                INTERFACE_COMPILE_DEFINITIONS CAIRO_WIN32_STATIC_BUILD=1)
-  set(VELKOR_DRAWING_STACK_FOUND TRUE)
+  set(DRAWING_STACK_FOUND TRUE)
   message(STATUS "Drawing stack (Windows, static): ${VELKOR_MINGW_GRAPHICS_PREFIX}")
 elseif(CMAKE_SYSTEM_NAME STREQUAL "Linux")
   find_package(PkgConfig QUIET)
@@ -69,8 +69,8 @@ elseif(CMAKE_SYSTEM_NAME STREQUAL "Linux")
                    INTERFACE_LINK_LIBRARIES PkgConfig::VELKOR_PC_${_var})
     endif()
   endforeach()
-  if(TARGET velkor::cairo AND TARGET velkor::freetype)
-    set(VELKOR_DRAWING_STACK_FOUND TRUE)
+  if(TARGET deps::cairo AND TARGET deps::freetype)
+    set(DRAWING_STACK_FOUND TRUE)
     message(STATUS "Drawing stack (system): cairo ${VELKOR_PC_CAIRO_VERSION}, "
                    "freetype2 ${VELKOR_PC_FREETYPE_VERSION}")
   else()

@@ -1,4 +1,4 @@
 # Strict warnings for the project's own targets (not for third-party code).
-function(velkor_warnings target)
+function(strict_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra)
 endfunction()
