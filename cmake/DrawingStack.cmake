@@ -31,8 +31,8 @@ if(WIN32)
     if(NOT EXISTS "${file}")
       message(FATAL_ERROR "${file} is missing: run scripts/build-windows-graphics.sh again")
     endif()
-    add_library(velkor::${name} STATIC IMPORTED GLOBAL)
-    set_target_properties(velkor::${name} PROPERTIES
+    add_library(deps::${name} STATIC IMPORTED GLOBAL)
+    set_target_properties(deps::${name} PROPERTIES
       IMPORTED_LOCATION "${file}"
       INTERFACE_INCLUDE_DIRECTORIES "${VELKOR_MINGW_GRAPHICS_PREFIX}/${include_dir}"
       INTERFACE_LINK_LIBRARIES "${ARGN}")
@@ -64,8 +64,8 @@ elseif(CMAKE_SYSTEM_NAME STREQUAL "Linux")
     list(GET _pair 0 _name)
     list(GET _pair 1 _var)
     if(TARGET PkgConfig::VELKOR_PC_${_var})
-      add_library(velkor::${_name} INTERFACE IMPORTED GLOBAL)
-      set_property(TARGET velkor::${_name} PROPERTY
+      add_library(deps::${_name} INTERFACE IMPORTED GLOBAL)
+      set_property(TARGET deps::${_name} PROPERTY
                    INTERFACE_LINK_LIBRARIES PkgConfig::VELKOR_PC_${_var})
     endif()
   endforeach()

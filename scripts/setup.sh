@@ -43,6 +43,8 @@ done
 
 missing=()
 for p in "${want[@]}"; do
+  # An npm that came with another Node.js install (it conflicts with Debian's) serves as well.
+  [ "$p" = npm ] && command -v npm >/dev/null && continue
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
 done
 
