@@ -58,7 +58,11 @@ cairo_font_options_t* TextOptions() {
 // One font face per distinct font file for the whole process. cairo keeps
 // recently used scaled fonts (and so their faces and font bytes) alive after
 // their last user, so a face made afresh by every editor that opens would
-// pile up; editors share them instead.
+// pile up; editors share them instead. An editor has a few fonts: past
+// kMaxSharedFonts distinct files a face is its loader's alone, so loading
+// ever new files cannot grow the table without bound.
+constexpr std::size_t kMaxSharedFonts = 8;
+
 std::shared_ptr<const FontHolder> SharedFontFace(std::vector<unsigned char> bytes, const char** reason) {
   static std::mutex mutex;
   static std::map<std::string, std::shared_ptr<const FontHolder>> faces;
@@ -69,7 +73,7 @@ std::shared_ptr<const FontHolder> SharedFontFace(std::vector<unsigned char> byte
   cairo_font_face_t* face = LoadFontFace(std::move(bytes), reason);
   if (!face) return nullptr;
   auto holder = std::make_shared<const FontHolder>(face);
-  faces.emplace(std::move(key), holder);
+  if (faces.size() < kMaxSharedFonts) faces.emplace(std::move(key), holder);
   return holder;
 }
 

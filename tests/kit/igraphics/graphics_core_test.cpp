@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <limits>
 
 #include "tests/kit/igraphics/graphics_test_support.h"
@@ -330,6 +331,35 @@ TEST(GraphicsResources, FolderLocatorReadsFilesAndRefusesPaths) {
   EXPECT_FALSE(loc.Load("../RobotoTTF/Roboto-Regular.ttf", bytes));
   EXPECT_FALSE(loc.Load("missing.png", bytes));
   EXPECT_TRUE(bytes.empty());
+}
+
+// Font faces are shared across editors, but loading ever new font files
+// (each a few hundred bytes apart here) keeps only a few of them.
+TEST(GraphicsResources, ManyDistinctFontFilesDoNotAccumulate) {
+  auto residentBytes = [] {
+    long pages = 0, resident = 0;
+    if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+      if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
+      std::fclose(f);
+    }
+    return resident * 4096L;
+  };
+  const std::vector<unsigned char> font = ReadFile(TestFontPath());
+  ASSERT_GT(font.size(), 100000u);
+  RecordingDelegate dlg;
+  auto load = [&](int n) {
+    std::vector<unsigned char> variant = font;
+    variant.insert(variant.end(), reinterpret_cast<unsigned char*>(&n), reinterpret_cast<unsigned char*>(&n) + 4);
+    IGraphics g(dlg, 10, 10);
+    EXPECT_TRUE(g.LoadFontFromMemory("F", std::move(variant)));
+  };
+  for (int n = 0; n < 20; ++n) load(n);
+  const long before = residentBytes();
+  for (int n = 20; n < 420; ++n) load(n);
+  const long growth = residentBytes() - before;
+#ifndef __SANITIZE_ADDRESS__
+  EXPECT_LT(growth, 20L << 20) << "400 more font files kept " << growth << " bytes";
+#endif
 }
 
 TEST(GraphicsDelegate, OpenLayoutMessagesValuesAndClose) {
