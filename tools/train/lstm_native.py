@@ -13,7 +13,7 @@ import torch
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 SOURCE = os.path.join(HERE, "lstm_kernel.cpp")
-ENGINE = os.path.normpath(os.path.join(HERE, "..", "..", "engine"))
+ROOT = os.path.normpath(os.path.join(HERE, "..", ".."))  # includes name files from the repository root
 _lib = None
 THREADS = 6
 
@@ -26,7 +26,7 @@ def _load(build_dir):
     so = os.path.join(build_dir, "liblstm_kernel.so")
     if not os.path.exists(so) or os.path.getmtime(so) < os.path.getmtime(SOURCE):
         subprocess.run(["g++", "-O3", "-march=native", "-ffp-contract=off", "-fopenmp",
-                        "-shared", "-fPIC", "-I", ENGINE, "-o", so, SOURCE], check=True)
+                        "-shared", "-fPIC", "-I", ROOT, "-o", so, SOURCE], check=True)
     lib = ctypes.CDLL(so)
     f = ctypes.c_void_p
     lib.velkor_forward.argtypes = [ctypes.c_int, ctypes.c_int] + [f] * 8
