@@ -39,8 +39,9 @@ mkdir "$work/prefix"
 export DISPLAY=":$display" WINEPREFIX="$work/prefix" WINEARCH=win64 WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml="
 unset WAYLAND_DISPLAY
-wineserver -p30 </dev/null >/dev/null 2>&1
-timeout 120 wine cmd /c exit </dev/null >/dev/null 2>&1
+wineserver -p30 </dev/null >/dev/null 2>&1 || { echo "run_on_xvfb: wineserver did not start" >&2; exit 1; }
+timeout 120 wine cmd /c exit </dev/null >"$work/prefix.log" 2>&1 ||
+  { echo "run_on_xvfb: the wine prefix could not be made:" >&2; tail -20 "$work/prefix.log" >&2; exit 1; }
 # VELKOR_WINE_DPI: the system's dots per inch (wine's LogPixels), for the
 # programs started from here on.
 if [ -n "${VELKOR_WINE_DPI:-}" ]; then
