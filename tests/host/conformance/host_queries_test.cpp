@@ -1,6 +1,7 @@
 // What a host asks a single-component effect before it processes: its
 // interfaces, the process-context fields it needs and its units.
 #include "tests/host/support/loaded_plugin.h"
+#include "tests/support/interface_table.h"
 
 #include "pluginterfaces/base/smartpointer.h"
 #include "pluginterfaces/vst/ivstchannelcontextinfo.h"
@@ -27,38 +28,15 @@ TEST(HostQueries, EveryInterfaceAHostAsksForLeadsToTheOneObject) {
   auto instance = newInstance();
   ASSERT_NE(instance, nullptr);
   FUnknown* component = instance->component();
-  struct Case {
-    const char* name;
-    const TUID& iid;
-    bool offered;
-  };
-  const Case cases[] = {
-      {"IComponent", IComponent::iid, true},
-      {"IAudioProcessor", IAudioProcessor::iid, true},
-      {"IProcessContextRequirements", IProcessContextRequirements::iid, true},
-      {"IEditController", IEditController::iid, true},
-      {"IEditController2", IEditController2::iid, true},
-      {"IUnitInfo", IUnitInfo::iid, true},
-      {"IMidiMapping", IMidiMapping::iid, true},
-      {"ChannelContext::IInfoListener", ChannelContext::IInfoListener::iid, true},
-      // Component and controller are one object: nothing to connect.
-      {"IConnectionPoint", IConnectionPoint::iid, false},
-  };
-  for (const Case& c : cases) {
-    void* obj = reinterpret_cast<void*>(0x1);
-    const tresult result = component->queryInterface(c.iid, &obj);
-    if (!c.offered) {
-      EXPECT_EQ(result, kNoInterface) << c.name;
-      EXPECT_EQ(obj, nullptr) << c.name;
-      continue;
-    }
-    ASSERT_EQ(result, kResultOk) << c.name;
-    ASSERT_NE(obj, nullptr) << c.name;
-    auto* unknown = static_cast<FUnknown*>(obj);
-    IPtr<IComponent> back = query<IComponent>(unknown);
-    EXPECT_EQ(back.get(), instance->component()) << c.name;
-    unknown->release();
-  }
+  interface_table::ExpectAnswers(component,
+                                 interface_table::SingleComponentInterfaces({
+                                     {"IMidiMapping", IMidiMapping::iid, true},
+                                     {"ChannelContext::IInfoListener", ChannelContext::IInfoListener::iid, true},
+                                 }),
+                                 [&](const interface_table::Entry& e, FUnknown* unknown) {
+                                   IPtr<IComponent> back = query<IComponent>(unknown);
+                                   EXPECT_EQ(back.get(), component) << e.name;
+                                 });
 }
 
 TEST(HostQueries, ProcessContextRequirementsAskForNothingTheEffectDoesNotRead) {

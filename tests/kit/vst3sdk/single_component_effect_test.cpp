@@ -1,4 +1,5 @@
 #include "tests/kit/vst3sdk/test_effect.h"
+#include "tests/support/interface_table.h"
 
 #include "pluginterfaces/vst/ivstchannelcontextinfo.h"
 #include "pluginterfaces/vst/ivstmessage.h"
@@ -72,45 +73,26 @@ class SingleComponentEffectTest : public ::testing::Test {
 };
 
 TEST_F(SingleComponentEffectTest, AnswersComponentAndControllerInterfacesOnOneObject) {
-  struct Case {
-    const char* name;
-    const TUID& iid;
-    bool offered;
-  };
-  const Case cases[] = {
+  interface_table::Table table = {
       {"FUnknown", FUnknown::iid, true},
       {"IPluginBase", IPluginBase::iid, true},
-      {"IComponent", IComponent::iid, true},
-      {"IAudioProcessor", IAudioProcessor::iid, true},
-      {"IProcessContextRequirements", IProcessContextRequirements::iid, true},
-      {"IEditController", IEditController::iid, true},
-      {"IEditController2", IEditController2::iid, true},
-      {"IUnitInfo", IUnitInfo::iid, true},
-      {"IConnectionPoint", IConnectionPoint::iid, false},
-      {"IMidiMapping", IMidiMapping::iid, false},
-      {"IInfoListener", ChannelContext::IInfoListener::iid, false},
-      {"IPluginFactory", IPluginFactory::iid, false},
   };
-  for (const Case& c : cases) {
-    void* obj = reinterpret_cast<void*>(0x1);
-    const tresult result = effect->queryInterface(c.iid, &obj);
-    if (!c.offered) {
-      EXPECT_EQ(result, kNoInterface) << c.name;
-      EXPECT_EQ(obj, nullptr) << c.name;
-      continue;
-    }
-    ASSERT_EQ(result, kResultOk) << c.name;
-    ASSERT_NE(obj, nullptr) << c.name;
-    EXPECT_EQ(referenceCount(effect), 2u) << c.name;
-    // Every interface leads back to the same object.
-    auto* unknown = static_cast<FUnknown*>(obj);
-    void* processor = nullptr;
-    ASSERT_EQ(unknown->queryInterface(IAudioProcessor::iid, &processor), kResultOk) << c.name;
-    EXPECT_EQ(processor, static_cast<IAudioProcessor*>(effect)) << c.name;
-    static_cast<IAudioProcessor*>(processor)->release();
-    unknown->release();
-    EXPECT_EQ(referenceCount(effect), 1u) << c.name;
-  }
+  for (const auto& e : interface_table::SingleComponentInterfaces({
+           {"IMidiMapping", IMidiMapping::iid, false},
+           {"IInfoListener", ChannelContext::IInfoListener::iid, false},
+           {"IPluginFactory", IPluginFactory::iid, false},
+       }))
+    table.push_back(e);
+  interface_table::ExpectAnswers(
+      static_cast<IAudioProcessor*>(effect), table, [&](const interface_table::Entry& e, FUnknown* unknown) {
+        EXPECT_EQ(referenceCount(effect), 2u) << e.name;
+        // Every interface leads back to the same object.
+        void* processor = nullptr;
+        ASSERT_EQ(unknown->queryInterface(IAudioProcessor::iid, &processor), kResultOk) << e.name;
+        EXPECT_EQ(processor, static_cast<IAudioProcessor*>(effect)) << e.name;
+        static_cast<IAudioProcessor*>(processor)->release();
+      });
+  EXPECT_EQ(referenceCount(effect), 1u);
 }
 
 TEST_F(SingleComponentEffectTest, ADerivedEffectCanOfferMidiMappingAndChannelContext) {
