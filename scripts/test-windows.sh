@@ -61,6 +61,6 @@ stop_wine() {
 }
 trap stop_wine EXIT
 wineserver -p30 </dev/null >/dev/null 2>&1
-timeout 120 wine cmd /c exit </dev/null >/dev/null 2>&1
+timeout 120 setarch x86_64 --addr-no-randomize wine cmd /c exit </dev/null >/dev/null 2>&1
 
 timeout 900 ctest --test-dir "$build_dir" --output-on-failure -j "$jobs" --timeout 300

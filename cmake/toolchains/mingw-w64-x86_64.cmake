@@ -42,8 +42,11 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 # root would hide: point at them explicitly.
 set(Eigen3_DIR /usr/share/eigen3/cmake CACHE PATH "Eigen's CMake package (header-only)")
 
-# Test programs run under wine (see scripts/test-windows.sh for its set-up).
-set(CMAKE_CROSSCOMPILING_EMULATOR /usr/bin/wine)
+# Test programs run under wine (see scripts/test-windows.sh for its set-up),
+# with address-space randomisation off: wine 8 maps its shared user data at a
+# fixed address, and about one start in two thousand found that address taken
+# by a randomised mapping and exited at once with status 1 and no output.
+set(CMAKE_CROSSCOMPILING_EMULATOR setarch x86_64 --addr-no-randomize /usr/bin/wine)
 # List the tests when ctest runs, not at build time, so building needs no wine.
 set(CMAKE_GTEST_DISCOVER_TESTS_DISCOVERY_MODE PRE_TEST)
 

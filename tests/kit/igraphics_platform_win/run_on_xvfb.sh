@@ -39,13 +39,16 @@ mkdir "$work/prefix"
 export DISPLAY=":$display" WINEPREFIX="$work/prefix" WINEARCH=win64 WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml="
 unset WAYLAND_DISPLAY
+# Address-space randomisation off, as for every wine run of the tests: with it,
+# wine now and then finds its fixed shared-data address taken and exits at once.
+run_wine() { setarch x86_64 --addr-no-randomize wine "$@"; }
 wineserver -p30 </dev/null >/dev/null 2>&1 || { echo "run_on_xvfb: wineserver did not start" >&2; exit 1; }
-timeout 120 wine cmd /c exit </dev/null >"$work/prefix.log" 2>&1 ||
+timeout 120 setarch x86_64 --addr-no-randomize wine cmd /c exit </dev/null >"$work/prefix.log" 2>&1 ||
   { echo "run_on_xvfb: the wine prefix could not be made:" >&2; tail -20 "$work/prefix.log" >&2; exit 1; }
 # VELKOR_WINE_DPI: the system's dots per inch (wine's LogPixels), for the
 # programs started from here on.
 if [ -n "${VELKOR_WINE_DPI:-}" ]; then
-  wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$VELKOR_WINE_DPI" /f \
+  run_wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$VELKOR_WINE_DPI" /f \
     </dev/null >/dev/null 2>&1
 fi
-wine "$@"
+run_wine "$@"
