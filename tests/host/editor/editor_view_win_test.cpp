@@ -122,6 +122,9 @@ long BadPixels(const std::vector<std::uint32_t>& window, const std::string& png)
   return bad;
 }
 
+// The VST3 virtual key code of Escape, as a host hands it to onKeyDown.
+constexpr int16 kVst3KeyEscape = 6;
+
 // Where the editor's controls are, in window pixels at scale 1.
 constexpr int kDriveX = 258, kDriveY = 165;
 constexpr int kHelpX = 555, kHelpY = 45;
@@ -268,6 +271,19 @@ TEST_F(EditorHostWin, TheHelpButtonOpensTheAboutBoxAndEscapeClosesIt) {
     return std::find(mHost.ParentKeyDowns().begin(), mHost.ParentKeyDowns().end(), VK_ESCAPE) !=
            mHost.ParentKeyDowns().end();
   }));
+}
+
+TEST_F(EditorHostWin, EscapeFromTheHostClosesTheAboutBox) {
+  if (std::string(VELKOR_LINUX_REFERENCE).empty())
+    GTEST_SKIP() << "no Linux reference pictures in this build (scripts/test-windows.sh makes them)";
+  AttachAndDraw();
+  EXPECT_EQ(mView->onKeyDown(0, kVst3KeyEscape, 0), kResultFalse) << "nothing to close yet";
+  mHost.Click(mHost.Child(), kHelpX, kHelpY);
+  ASSERT_TRUE(AwaitPicture(Reference("editor-about@1x.png")));
+  mHost.MoveTo(mHost.Child(), kEmptyX, kEmptyY);
+  mHost.PumpFor(50);
+  EXPECT_EQ(mView->onKeyDown(0, kVst3KeyEscape, 0), kResultTrue);
+  EXPECT_TRUE(AwaitPicture(std::string(EDITOR_GOLDEN_DIR) + "/editor@1x.png")) << mLastBad << " pixels off";
 }
 
 TEST_F(EditorHostWin, TheLayoutsControlsHaveNoTooltipsToShow) {
