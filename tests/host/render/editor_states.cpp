@@ -25,6 +25,7 @@
 #ifdef _WIN32
 #include <windows.h>
 
+#include "kit/igraphics/platform/win/cairo_startup_win.h"
 #include "kit/igraphics/platform/win/module_resource_locator.h"
 #else
 #include "kit/igraphics/folder_resource_locator.h"
@@ -109,13 +110,18 @@ bool Draw(const BundleResources& resources, const EditorState& state, int scale,
     effect->SendCurrentParamValuesFromDelegate();
     graphics.OnFrame();
     if (state.openAbout) {
-      // A click on the help button, away from it again, and the fade over.
+      // A click on the help button, then the fade runs its course.
       const IMouseMod left(true);
       graphics.OnMouseDown(555.f, 45.f, left);
       graphics.OnMouseUp(555.f, 45.f, left);
       graphics.OnFrame();
       now += 2000.0;
       graphics.OnFrame();
+      const IControl* about = graphics.GetControlWithTag(kCtrlTagAboutBox);
+      if (!about || about->IsHidden()) {
+        error += "the help button did not open the about box\n";
+        ok = false;
+      }
     }
     for (const std::string& message : graphics.ResourceMessages()) {
       error += message + "\n";
@@ -198,6 +204,9 @@ int Check(const std::string& folder, const std::string& goldens) {
 }  // namespace
 
 int main(int argc, char** argv) {
+#ifdef _WIN32
+  StartCairo();  // the static cairo's one-time set-up
+#endif
   if (argc == 3 && std::strcmp(argv[1], "write") == 0) return Write(argv[2]);
   if (argc == 4 && std::strcmp(argv[1], "check") == 0) return Check(argv[2], argv[3]);
   std::fprintf(stderr, "usage: %s write <folder> | check <folder> <golden folder>\n", argv[0]);
