@@ -2,7 +2,7 @@
 # Cross-builds Velkor for Windows x86-64 and runs the Windows tests under wine,
 # headless: the unit tests, the host tests loading Velkor.vst3 with
 # LoadLibrary, the module's export/import check and the comparison of its
-# output with the Linux build's.
+# output and its offscreen editor pictures with the Linux build's.
 # Usage: scripts/test-windows.sh
 # Environment: VELKOR_WINDOWS_BUILD_DIR (default build-windows),
 #              VELKOR_LINUX_BUILD_DIR (default build), VELKOR_JOBS (default: cores).
@@ -32,6 +32,22 @@ if grep -q '^build velkor_render:' "$build_dir/build.ninja"; then
   fi
   mkdir -p "$reference_dir"
   "$linux_render" write "$reference_dir"
+fi
+
+# The Linux build's pictures of the editor in the states the Windows build
+# draws too.
+if grep -q '^build velkor_editor_states:' "$build_dir/build.ninja"; then
+  if [ ! -f "$linux_build/CMakeCache.txt" ]; then
+    cmake -S . -B "$linux_build" -G Ninja -DCMAKE_BUILD_TYPE=Release
+  fi
+  cmake --build "$linux_build" -j "$jobs" --target velkor_editor_states
+  linux_states=$(find "$linux_build" -name velkor_editor_states -type f -perm -u+x | head -n 1)
+  if [ -z "$linux_states" ]; then
+    echo "test-windows: no velkor_editor_states in $linux_build" >&2
+    exit 1
+  fi
+  mkdir -p "$reference_dir"
+  "$linux_states" write "$reference_dir"
 fi
 
 # The Linux build's drawing-stack bytes that the Windows build must match.

@@ -176,6 +176,12 @@ bool IGraphicsViewClient::OnKeyDown(const PlatformKey& key) {
   return mGraphics.OnKeyDown(mLastX, mLastY, press);
 }
 
+const char* IGraphicsViewClient::TooltipAt(float xPixels, float yPixels) const {
+  if (!mGraphics.TooltipsEnabled()) return "";
+  const IControl* c = mGraphics.GetMouseControl(ToPoints(xPixels), ToPoints(yPixels), true);
+  return c ? c->GetTooltip() : "";
+}
+
 void IGraphicsViewClient::OnWindowResized(int widthPixels, int heightPixels) {
   (void)widthPixels;
   (void)heightPixels;

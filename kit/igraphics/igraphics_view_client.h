@@ -27,6 +27,7 @@ class IGraphicsViewClient final : public IPlatformViewClient {
   void OnPointerDoubleClick(const PlatformPointer& pointer) override;
   void OnPointerWheel(const PlatformPointer& pointer, float delta) override;
   bool OnKeyDown(const PlatformKey& key) override;
+  const char* TooltipAt(float xPixels, float yPixels) const override;
   void OnWindowResized(int widthPixels, int heightPixels) override;
 
   IGraphics& Graphics() const { return mGraphics; }

@@ -121,6 +121,15 @@ class IPlatformViewClient {
   // Answers whether the key was used; unused keys go back to the host.
   virtual bool OnKeyDown(const PlatformKey& key) = 0;
 
+  // The tooltip of what lies under this window pixel (UTF-8), empty for
+  // none or while the editor shows no tooltips. Valid until the next call
+  // into the client.
+  virtual const char* TooltipAt(float xPixels, float yPixels) const {
+    (void)xPixels;
+    (void)yPixels;
+    return "";
+  }
+
   // Sizing asked by the host. Whether the user may resize the window from
   // the host's side; the nearest size the editor accepts; the window now has
   // this size (after a RequestResize or a host resize).

@@ -67,6 +67,17 @@ void Win32Tooltip::SetText(const wchar_t* text) {
   SendMessageW(mWindow, TTM_ACTIVATE, text && *text ? TRUE : FALSE, 0);
 }
 
+void Win32Tooltip::PointerAt(int x, int y) {
+  if (!mWindow) return;
+  MSG move = {};
+  move.hwnd = mOwner;
+  move.message = WM_MOUSEMOVE;
+  move.lParam = MAKELPARAM(x, y);
+  move.time = GetMessageTime();
+  GetCursorPos(&move.pt);
+  SendMessageW(mWindow, TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&move));
+}
+
 void Win32Tooltip::OwnerResized() {
   if (!mWindow) return;
   TTTOOLINFOW tool = ToolFor(mOwner);

@@ -24,6 +24,10 @@ class Win32Tooltip {
 
   // Shows this text over the window (UTF-16), or nothing for null / empty.
   void SetText(const wchar_t* text);
+  // Tells the control the pointer is at this client pixel of the owner: the
+  // move that brought a new text came before the control took it, and the
+  // control only counts its delay from a move it saw.
+  void PointerAt(int x, int y);
   // The tool follows the owner's client area.
   void OwnerResized();
 

@@ -165,6 +165,7 @@ void Win32Window::Close() {
 
 void Win32Window::WindowDestroyed() {
   mTooltip.Destroy();
+  mTooltipText.clear();
   if (mTouchRegistered && mWindow) UnregisterTouch(mWindow);
   mTouchRegistered = false;
 }
@@ -379,6 +380,25 @@ void Win32Window::MouseMove(std::uintptr_t wParam, std::intptr_t lParam) {
     }
   }
   mClient->OnPointerMove(pointer);
+  if (inside) UpdateTooltip(pointer.x, pointer.y, pointer.buttons != 0);
+}
+
+void Win32Window::UpdateTooltip(float x, float y, bool held) {
+  if (!mTooltip.Handle() || !mClient) return;
+  const char* wanted = held ? "" : mClient->TooltipAt(x, y);
+  if (!wanted) wanted = "";
+  if (mTooltipText == wanted) return;
+  mTooltipText = wanted;
+  std::wstring wide;
+  const int units = mTooltipText.empty() ? 0
+                                         : MultiByteToWideChar(CP_UTF8, 0, mTooltipText.data(),
+                                                               static_cast<int>(mTooltipText.size()), nullptr, 0);
+  if (units > 0) {
+    wide.resize(static_cast<std::size_t>(units));
+    MultiByteToWideChar(CP_UTF8, 0, mTooltipText.data(), static_cast<int>(mTooltipText.size()), wide.data(), units);
+  }
+  mTooltip.SetText(wide.c_str());
+  if (!wide.empty()) mTooltip.PointerAt(static_cast<int>(x), static_cast<int>(y));
 }
 
 void Win32Window::MouseWheel(std::uintptr_t wParam, std::intptr_t lParam) {
@@ -397,6 +417,10 @@ void Win32Window::MouseLeft() {
   if (!mPointerInside || !mClient) return;
   mPointerInside = false;
   mClient->OnPointerLeave();
+  if (mTooltip.Handle() && !mTooltipText.empty()) {
+    mTooltipText.clear();
+    mTooltip.SetText(nullptr);
+  }
 }
 
 void Win32Window::CaptureLost() {

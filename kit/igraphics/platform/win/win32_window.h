@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 
 #include "kit/igraphics/platform/platform_view_client.h"
 #include "kit/igraphics/platform/win/win32_tooltip.h"
@@ -75,6 +76,8 @@ class Win32Window {
   bool Character(std::uintptr_t wParam, std::intptr_t lParam);
   void ForwardToParent(unsigned message, std::uintptr_t wParam, std::intptr_t lParam);
   void WindowDestroyed();
+  // Shows the client's tooltip for this pixel (none while a button is held).
+  void UpdateTooltip(float x, float y, bool held);
 
   HWND__* mWindow = nullptr;
   HWND__* mParent = nullptr;
@@ -93,6 +96,7 @@ class Win32Window {
   float mLastX = 0.f;
   float mLastY = 0.f;
   wchar_t mHighSurrogate = 0;
+  std::string mTooltipText;  // what the tooltip control shows (UTF-8)
 };
 
 }  // namespace igraphics
