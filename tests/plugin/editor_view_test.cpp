@@ -22,8 +22,7 @@
 #include "kit/igraphics/igraphics_linux.h"
 #include "pluginterfaces/gui/iplugview.h"
 #include "pluginterfaces/vst/ivsteditcontroller.h"
-#include "tests/kit/igraphics_platform/test_run_loop.h"
-#include "tests/kit/igraphics_platform/xvfb_server.h"
+#include "tests/support/xvfb_fixture.h"
 #include "tests/plugin/velkor_test_support.h"
 #include "tests/kit/iplug/vst3_test_streams.h"
 // Xlib last: its macros (None, Success) clash with the headers above.
@@ -34,9 +33,6 @@ namespace {
 using namespace Steinberg;
 using namespace iplug::igraphics;
 using test_host::TestPlugFrame;
-using test_host::TestRunLoop;
-using test_host::X11TestDisplay;
-using test_host::XvfbServer;
 
 constexpr int kDriveParam = 2;
 const IRECT kKnobBounds(214.67f, 103.f, 302.f, 227.f);
@@ -89,23 +85,11 @@ std::string ResourceFolder(const std::string& leftOut = "") {
   return folder.string();
 }
 
-class EditorViewTest : public ::testing::Test {
+class EditorViewTest : public test_host::XvfbFixture {
  protected:
-  static void SetUpTestSuite() {
-    if (!XvfbServer::Installed()) return;
-    sServer = new XvfbServer;
-    sServer->Start();
-  }
-  static void TearDownTestSuite() {
-    delete sServer;
-    sServer = nullptr;
-  }
-
   void SetUp() override {
-    if (!XvfbServer::Installed()) GTEST_SKIP() << "Xvfb is not installed (Debian xvfb; scripts/setup.sh core)";
-    ASSERT_TRUE(sServer && !sServer->DisplayName().empty()) << (sServer ? sServer->Error() : "");
-    mX = std::make_unique<X11TestDisplay>();
-    ASSERT_TRUE(mX->Ok());
+    XvfbFixture::SetUp();
+    if (!Ready()) return;
     mInst = std::make_unique<velkor_test::Instance>();
     mInst->controller()->setComponentHandler(&mHandler);
     UseLayout(ResourceFolder());
@@ -121,7 +105,7 @@ class EditorViewTest : public ::testing::Test {
       mView->release();
     }
     mInst.reset();
-    mX.reset();
+    XvfbFixture::TearDown();
   }
 
   // A stand-in layout: resources from `folder`, the background and a knob.
@@ -146,10 +130,6 @@ class EditorViewTest : public ::testing::Test {
     if (result == kResultOk && UI() && UI()->NControls() > 0)
       mLoop.PumpUntil([&] { return UI()->ControlDrawCount() > 0; });
     return result;
-  }
-  Window Child() const {
-    const auto children = mX->Children();
-    return children.size() == 1 ? children[0] : 0;
   }
   IGraphics* UI() { return mInst->effect().GetUI(); }
 
@@ -176,16 +156,10 @@ class EditorViewTest : public ::testing::Test {
     return wrong;
   }
 
-  static XvfbServer* sServer;
-  std::unique_ptr<X11TestDisplay> mX;
-  TestRunLoop mLoop;
-  TestPlugFrame mFrame{&mLoop};
   RecordingHandler mHandler;
   std::unique_ptr<velkor_test::Instance> mInst;
   IPlugView* mView = nullptr;
 };
-
-XvfbServer* EditorViewTest::sServer = nullptr;
 
 TEST_F(EditorViewTest, OpensAtItsSizeAndShowsTheOffscreenImage) {
   ViewRect size;

@@ -17,7 +17,7 @@
 #include "tests/kit/igraphics_platform/fake_view_client.h"
 #include "tests/kit/igraphics_platform/test_run_loop.h"
 #include "tests/kit/igraphics_platform/x11_test_display.h"
-#include "tests/kit/igraphics_platform/xvfb_server.h"
+#include "tests/support/xvfb_fixture.h"
 
 namespace test_host {
 namespace {
@@ -27,23 +27,11 @@ using iplug::igraphics::CreateLinuxPlugView;
 using iplug::igraphics::kPlatformButtonLeft;
 using iplug::igraphics::LinuxPlugViewHooks;
 
-class LinuxPlugViewTest : public ::testing::Test {
+class LinuxPlugViewTest : public XvfbFixture {
  protected:
-  static void SetUpTestSuite() {
-    if (!XvfbServer::Installed()) return;
-    sServer = new XvfbServer;
-    sServer->Start();
-  }
-  static void TearDownTestSuite() {
-    delete sServer;
-    sServer = nullptr;
-  }
-
   void SetUp() override {
-    if (!XvfbServer::Installed()) GTEST_SKIP() << "Xvfb is not installed (Debian xvfb; scripts/setup.sh core)";
-    ASSERT_TRUE(sServer && !sServer->DisplayName().empty()) << (sServer ? sServer->Error() : "");
-    mX = std::make_unique<X11TestDisplay>();
-    ASSERT_TRUE(mX->Ok()) << "no connection to " << sServer->DisplayName();
+    XvfbFixture::SetUp();
+    if (!Ready()) return;
     mView = CreateLinuxPlugView(Hooks());
     ASSERT_NE(mView, nullptr);
     mView->setFrame(&mFrame);
@@ -55,7 +43,7 @@ class LinuxPlugViewTest : public ::testing::Test {
       mView->setFrame(nullptr);
       mView->release();
     }
-    mX.reset();
+    XvfbFixture::TearDown();
   }
 
   LinuxPlugViewHooks Hooks() {
@@ -85,10 +73,6 @@ class LinuxPlugViewTest : public ::testing::Test {
     ASSERT_TRUE(mLoop.PumpUntil([&] { return Client().Frames() >= 5; }));
   }
 
-  Window Child() const {
-    const auto children = mX->Children();
-    return children.size() == 1 ? children[0] : 0;
-  }
   FakeViewClient& Client() { return *mRecord.current; }
 
   // Mismatching pixels between the window and what the client's image holds
@@ -134,15 +118,9 @@ class LinuxPlugViewTest : public ::testing::Test {
     return out;
   }
 
-  static XvfbServer* sServer;
-  std::unique_ptr<X11TestDisplay> mX;
-  TestRunLoop mLoop;
-  TestPlugFrame mFrame{&mLoop};
   ClientRecord mRecord;
   IPlugView* mView = nullptr;
 };
-
-XvfbServer* LinuxPlugViewTest::sServer = nullptr;
 
 TEST_F(LinuxPlugViewTest, AnswersTheX11PlatformTypeOnly) {
   EXPECT_EQ(mView->isPlatformTypeSupported(kPlatformTypeX11EmbedWindowID), kResultTrue);
