@@ -1,7 +1,7 @@
 // The effect's editor view in a host of the test's own: a private Xvfb
-// server, a parent window and a run loop pumped by the test. The product's
-// layout attaches nothing yet, so these tests attach a background and a
-// stock knob through a layout of their own.
+// server, a parent window and a run loop pumped by the test. Most tests
+// attach a background and a stock knob through a layout of their own; the
+// redraw test uses the editor's own layout.
 
 #include <gtest/gtest.h>
 
@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -16,11 +17,13 @@
 #include <vector>
 
 #include "tests/support/alloc_counter.h"
+#include "editor/velkor_layout.h"
 #include "kit/igraphics/folder_resource_locator.h"
 #include "kit/igraphics/icontrols.h"
 #include "kit/igraphics/igraphics.h"
 #include "kit/igraphics/igraphics_linux.h"
 #include "pluginterfaces/gui/iplugview.h"
+#include "plugin/velkor_config.h"
 #include "pluginterfaces/vst/ivsteditcontroller.h"
 #include "tests/support/xvfb_fixture.h"
 #include "tests/plugin/velkor_test_support.h"
@@ -61,6 +64,14 @@ class RecordingHandler : public Vst::IComponentHandler {
     return kResultOk;
   }
 };
+
+// CPU time of the calling thread so far, in milliseconds.
+double ThreadCpuMs() {
+  rusage usage{};
+  getrusage(RUSAGE_THREAD, &usage);
+  return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
+         (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
+}
 
 std::string SourceImages() { return std::string(VELKOR_SOURCE_DIR) + "/resources/img"; }
 
@@ -121,6 +132,14 @@ class EditorViewTest : public test_host::XvfbFixture {
         g->LoadBitmap(name);
       g->AttachBackground("Background.jpg");
       g->AttachControl(new IVKnobControl(kKnobBounds, kDriveParam, ""));
+    };
+  }
+
+  // The editor's own layout over the resources in `folder`.
+  void UseTheEditorsLayout(const std::string& folder) {
+    mInst->effect().mLayoutFunc = [folder](IGraphics* g) {
+      g->SetResourceLocator(std::make_shared<FolderResourceLocator>(folder));
+      velkor::LayoutEditor(g);
     };
   }
 
@@ -373,26 +392,92 @@ TEST_F(EditorViewTest, AnIdleEditorDrawsNothing) {
   ASSERT_EQ(MismatchesOnceDrawn(), 0);
   mLoop.PumpFor(200);
   const unsigned long draws = UI()->ControlDrawCount();
-  rusage before{}, after{};
-  getrusage(RUSAGE_THREAD, &before);
+  double start = ThreadCpuMs();
   mLoop.PumpFor(2000);
-  getrusage(RUSAGE_THREAD, &after);
+  const double cpuMs = ThreadCpuMs() - start;
   EXPECT_EQ(UI()->ControlDrawCount(), draws) << "nothing changed, nothing redrawn";
-  const double cpuMs =
-      ((after.ru_utime.tv_sec - before.ru_utime.tv_sec) + (after.ru_stime.tv_sec - before.ru_stime.tv_sec)) * 1e3 +
-      ((after.ru_utime.tv_usec - before.ru_utime.tv_usec) + (after.ru_stime.tv_usec - before.ru_stime.tv_usec)) / 1e3;
   // The same pumping with no view attached: the test loop's own share.
   ASSERT_EQ(mView->removed(), kResultOk);
-  getrusage(RUSAGE_THREAD, &before);
+  start = ThreadCpuMs();
   mLoop.PumpFor(2000);
-  getrusage(RUSAGE_THREAD, &after);
-  const double baseMs =
-      ((after.ru_utime.tv_sec - before.ru_utime.tv_sec) + (after.ru_stime.tv_sec - before.ru_stime.tv_sec)) * 1e3 +
-      ((after.ru_utime.tv_usec - before.ru_utime.tv_usec) + (after.ru_stime.tv_usec - before.ru_stime.tv_usec)) / 1e3;
+  const double baseMs = ThreadCpuMs() - start;
   RecordProperty("idle_ui_cpu_ms_per_s", std::to_string(cpuMs / 2.0));
   RecordProperty("loop_without_view_cpu_ms_per_s", std::to_string(baseMs / 2.0));
   std::printf("idle UI thread: %.2f ms CPU per second with the editor open, %.2f without a view\n", cpuMs / 2.0,
               baseMs / 2.0);
+}
+
+// The editor's own layout: with nothing changing nothing is redrawn; while
+// audio plays in real time on another thread only the two meters are.
+TEST_F(EditorViewTest, WithTheEditorsLayoutOnlyTheMetersRedrawAndOnlyWhileAudioPlays) {
+  ASSERT_EQ(mInst->Setup(48000.0, 512), kResultOk);
+  UseTheEditorsLayout(ResourceFolder());
+  mX->MoveTo(mX->Parent(), 790, 590);  // the pointer off the editor: no hover
+  ASSERT_EQ(Attach(), kResultOk);
+  ASSERT_TRUE(UI()->ResourceMessages().empty()) << UI()->ResourceMessages().front();
+  ASSERT_EQ(MismatchesOnceDrawn(), 0);
+  mLoop.PumpFor(200);  // what the opening itself redraws is done
+  const IRECT meters[] = {UI()->GetControlWithTag(velkor::kCtrlTagInputMeter)->GetRECT(),
+                          UI()->GetControlWithTag(velkor::kCtrlTagOutputMeter)->GetRECT()};
+  std::vector<IRECT> drawn;
+  long frames = 0;
+  UI()->SetDrawObserver([&](const IRECTList& rects) {
+    ++frames;
+    for (const IRECT& r : rects) drawn.push_back(r);
+  });
+
+  double start = ThreadCpuMs();
+  mLoop.PumpFor(1000);
+  const double idleMs = ThreadCpuMs() - start;
+  EXPECT_EQ(frames, 0) << "nothing changed, yet " << drawn.size() << " areas were redrawn";
+
+  // Two seconds of audio, block by block at the real-time pace.
+  constexpr int kBlocks = 188;
+  auto in = velkor_test::TestSignal(2, 512, 48000.0);
+  std::vector<std::vector<double>> out(2, std::vector<double>(512));
+  std::atomic<bool> done{false};
+  const unsigned long controlDraws = UI()->ControlDrawCount();
+  start = ThreadCpuMs();
+  const auto wallStart = std::chrono::steady_clock::now();
+  std::thread audio([&] {
+    auto next = std::chrono::steady_clock::now();
+    for (int i = 0; i < kBlocks; ++i) {
+      mInst->Process(in, out, 512);
+      next += std::chrono::microseconds(512 * 1000000 / 48000);
+      std::this_thread::sleep_until(next);
+    }
+    done = true;
+  });
+  mLoop.PumpUntil([&] { return done.load(); }, 60000);
+  const double audioMs = ThreadCpuMs() - start;
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+  audio.join();
+  const long framesWithAudio = frames;
+  const unsigned long controlsDrawn = UI()->ControlDrawCount() - controlDraws;
+  UI()->SetDrawObserver({});
+
+  ASSERT_GT(framesWithAudio, 0) << "the meters never moved";
+  int perMeter[2] = {0, 0};
+  for (const IRECT& r : drawn) {
+    bool inside = false;
+    for (int m = 0; m < 2; ++m)
+      if (meters[m].Contains(r)) {
+        ++perMeter[m];
+        inside = true;
+      }
+    EXPECT_TRUE(inside) << "an area off the meters was redrawn: " << r.L << ", " << r.T << ", " << r.R << ", " << r.B;
+  }
+  EXPECT_GT(perMeter[0], 0) << "the input meter was never redrawn";
+  EXPECT_GT(perMeter[1], 0) << "the output meter was never redrawn";
+
+  RecordProperty("idle_ui_cpu_ms_per_s", std::to_string(idleMs));
+  RecordProperty("audio_ui_cpu_ms_per_s", std::to_string(audioMs / seconds));
+  RecordProperty("audio_frames_per_s", std::to_string(framesWithAudio / seconds));
+  std::printf(
+      "editor's layout, UI thread: %.2f ms CPU per second idle (no frame); with audio %.2f ms CPU per second, "
+      "%.1f frames per second, %.1f areas and %.1f control draws per frame\n",
+      idleMs, audioMs / seconds, framesWithAudio / seconds, static_cast<double>(drawn.size()) / framesWithAudio,
+      static_cast<double>(controlsDrawn) / framesWithAudio);
 }
 
 }  // namespace
