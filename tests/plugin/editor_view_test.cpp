@@ -104,17 +104,12 @@ class EditorViewTest : public test_host::XvfbFixture {
     mInst = std::make_unique<velkor_test::Instance>();
     mInst->controller()->setComponentHandler(&mHandler);
     UseLayout(ResourceFolder());
-    mView = mInst->controller()->createView(Vst::ViewType::kEditor);
+    UseView(mInst->controller()->createView(Vst::ViewType::kEditor));
     ASSERT_NE(mView, nullptr);
-    mView->setFrame(&mFrame);
   }
 
   void TearDown() override {
-    if (mView) {
-      mView->removed();
-      mView->setFrame(nullptr);
-      mView->release();
-    }
+    ReleaseView();
     mInst.reset();
     XvfbFixture::TearDown();
   }
@@ -145,7 +140,7 @@ class EditorViewTest : public test_host::XvfbFixture {
 
   // Attaches and waits for the first drawn frame.
   tresult Attach() {
-    const tresult result = mView->attached(reinterpret_cast<void*>(mX->Parent()), kPlatformTypeX11EmbedWindowID);
+    const tresult result = XvfbFixture::Attach();
     if (result == kResultOk && UI() && UI()->NControls() > 0)
       mLoop.PumpUntil([&] { return UI()->ControlDrawCount() > 0; });
     return result;
@@ -177,7 +172,6 @@ class EditorViewTest : public test_host::XvfbFixture {
 
   RecordingHandler mHandler;
   std::unique_ptr<velkor_test::Instance> mInst;
-  IPlugView* mView = nullptr;
 };
 
 TEST_F(EditorViewTest, OpensAtItsSizeAndShowsTheOffscreenImage) {
@@ -293,21 +287,7 @@ TEST_F(EditorViewTest, AudioOnAnotherThreadAllocatesNothingWhileTheEditorIsOpen)
 }
 
 TEST_F(EditorViewTest, ReopeningFiveHundredTimesDoesNotGrow) {
-  constexpr int kCycles = 500;
-  constexpr int kWarmUp = 20;
-  long rssAfterWarmUp = 0;
-  for (int i = 0; i < kCycles; ++i) {
-    ASSERT_EQ(Attach(), kResultOk) << "cycle " << i;
-    mLoop.PumpFor(1);
-    ASSERT_EQ(mView->removed(), kResultOk);
-    ASSERT_EQ(UI(), nullptr);
-    if (i + 1 == kWarmUp) rssAfterWarmUp = test_host::ResidentBytes();
-  }
-  const long growth = test_host::ResidentBytes() - rssAfterWarmUp;
-#ifndef __SANITIZE_ADDRESS__
-  EXPECT_LT(growth, 2L << 20) << "resident memory grew by " << growth << " bytes";
-#endif
-  RecordProperty("rss_growth_bytes", std::to_string(growth));
+  ExpectNoGrowthOverReopenings(500, 20, 2L << 20, [&] { ASSERT_EQ(UI(), nullptr); });
 }
 
 TEST_F(EditorViewTest, TheScaleOfAClosedEditorIsKeptForTheNextOne) {

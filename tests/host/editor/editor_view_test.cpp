@@ -63,23 +63,16 @@ class EditorHost : public XvfbFixture {
     ProcessConfig config;
     mInstance = newProcessingInstance(config);
     ASSERT_NE(mInstance, nullptr);
-    mView = mInstance->controller()->createView(Vst::ViewType::kEditor);
+    UseView(mInstance->controller()->createView(Vst::ViewType::kEditor));
     ASSERT_NE(mView, nullptr);
-    mView->setFrame(&mFrame);
   }
 
   void TearDown() override {
-    if (mView) {
-      mView->removed();
-      mView->setFrame(nullptr);
-      mView->release();
-    }
+    ReleaseView();
     if (mInstance) mInstance->stop();
     mInstance.reset();
     XvfbFixture::TearDown();
   }
-
-  tresult Attach() { return mView->attached(reinterpret_cast<void*>(mX->Parent()), kPlatformTypeX11EmbedWindowID); }
 
   // The window's pixels as an image (opaque).
   kit_test::Image Shown() const {
@@ -95,7 +88,6 @@ class EditorHost : public XvfbFixture {
   }
 
   std::unique_ptr<PluginInstance> mInstance;
-  IPlugView* mView = nullptr;
 };
 
 TEST_F(EditorHost, OnlyTheEditorViewIsMade) {
@@ -165,21 +157,7 @@ TEST_F(EditorHost, AudioOnAnotherThreadAllocatesNothingWithTheEditorOpen) {
 }
 
 TEST_F(EditorHost, OpeningAndClosingFiveHundredTimesDoesNotGrow) {
-  constexpr int kCycles = 500;
-  constexpr int kWarmUp = 20;
-  long rssAfterWarmUp = 0;
-  for (int i = 0; i < kCycles; ++i) {
-    ASSERT_EQ(Attach(), kResultOk) << "cycle " << i;
-    mLoop.PumpFor(1);
-    ASSERT_EQ(mView->removed(), kResultOk);
-    ASSERT_EQ(mLoop.Timers(), 0u);
-    if (i + 1 == kWarmUp) rssAfterWarmUp = test_host::ResidentBytes();
-  }
-  const long growth = test_host::ResidentBytes() - rssAfterWarmUp;
-#ifndef __SANITIZE_ADDRESS__
-  EXPECT_LT(growth, 2L << 20) << "resident memory grew by " << growth << " bytes";
-#endif
-  RecordProperty("rss_growth_bytes", std::to_string(growth));
+  ExpectNoGrowthOverReopenings(500, 20, 2L << 20, [&] { ASSERT_EQ(mLoop.Timers(), 0u); });
 }
 
 TEST_F(EditorHost, TheViewKeepsThePlugInAliveUntilItIsReleased) {

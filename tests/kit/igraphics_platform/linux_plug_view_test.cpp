@@ -32,18 +32,8 @@ class LinuxPlugViewTest : public XvfbFixture {
   void SetUp() override {
     XvfbFixture::SetUp();
     if (!Ready()) return;
-    mView = CreateLinuxPlugView(Hooks());
+    UseView(CreateLinuxPlugView(Hooks()));
     ASSERT_NE(mView, nullptr);
-    mView->setFrame(&mFrame);
-  }
-
-  void TearDown() override {
-    if (mView) {
-      mView->removed();
-      mView->setFrame(nullptr);
-      mView->release();
-    }
-    XvfbFixture::TearDown();
   }
 
   LinuxPlugViewHooks Hooks() {
@@ -63,8 +53,6 @@ class LinuxPlugViewTest : public XvfbFixture {
     hooks.idle = [this] { ++mRecord.idleTicks; };
     return hooks;
   }
-
-  tresult Attach() { return mView->attached(reinterpret_cast<void*>(mX->Parent()), kPlatformTypeX11EmbedWindowID); }
 
   void AttachAndSettle() {
     ASSERT_EQ(Attach(), kResultOk);
@@ -119,7 +107,6 @@ class LinuxPlugViewTest : public XvfbFixture {
   }
 
   ClientRecord mRecord;
-  IPlugView* mView = nullptr;
 };
 
 TEST_F(LinuxPlugViewTest, AnswersTheX11PlatformTypeOnly) {
@@ -571,8 +558,6 @@ INSTANTIATE_TEST_SUITE_P(Hosts, ResizeRequestTest,
 
 TEST_F(LinuxPlugViewTest, ReopeningManyTimesLeaksNothing) {
   constexpr int kCycles = 500;
-  constexpr int kWarmUp = 20;
-  long rssAfterWarmUp = 0;
   X11TestDisplay::ServerResources serverAfterWarmUp;
   // The server drops a closed connection when it gets to it.
   const int clientsWithoutView = mX->CountResources().clients;
@@ -581,32 +566,21 @@ TEST_F(LinuxPlugViewTest, ReopeningManyTimesLeaksNothing) {
     mLoop.PumpUntil([&] { return (now = mX->CountResources()).clients == clientsWithoutView; });
     return now;
   };
-  for (int i = 0; i < kCycles; ++i) {
-    ASSERT_EQ(Attach(), kResultOk) << "cycle " << i;
-    ASSERT_EQ(mX->Children().size(), 1u);
-    mLoop.PumpFor(1);
-    ASSERT_EQ(mView->removed(), kResultOk);
-    ASSERT_TRUE(mX->Children().empty()) << "cycle " << i;
-    ASSERT_EQ(mLoop.Timers(), 0u);
-    ASSERT_EQ(mLoop.EventHandlers(), 0u);
-    if (i + 1 == kWarmUp) {
-      rssAfterWarmUp = ResidentBytes();
-      serverAfterWarmUp = settledServer();
-    }
-  }
-  const long rssGrowth = ResidentBytes() - rssAfterWarmUp;
+  ExpectNoGrowthOverReopenings(
+      kCycles, 20, 1L << 20,
+      [&] {
+        ASSERT_EQ(mLoop.Timers(), 0u);
+        ASSERT_EQ(mLoop.EventHandlers(), 0u);
+      },
+      [&] { serverAfterWarmUp = settledServer(); });
+  if (HasFatalFailure()) return;
   const auto server = settledServer();
   EXPECT_EQ(mRecord.made, kCycles);
   EXPECT_EQ(mRecord.destroyed, kCycles);
   EXPECT_EQ(mRecord.opened, kCycles);
   EXPECT_EQ(mRecord.closed, kCycles);
-#ifndef __SANITIZE_ADDRESS__
-  // (AddressSanitizer holds freed memory back; its leak check covers this there.)
-  EXPECT_LT(rssGrowth, 1L << 20) << "resident memory grew by " << rssGrowth << " bytes";
-#endif
   EXPECT_EQ(server.clients, serverAfterWarmUp.clients);
   EXPECT_LE(server.resources, serverAfterWarmUp.resources + 4);
-  RecordProperty("rss_growth_bytes", std::to_string(rssGrowth));
 }
 
 TEST_F(LinuxPlugViewTest, ReleasingAnAttachedViewTakesItDown) {
