@@ -24,23 +24,12 @@ done
 source "$here/fpu_flags.sh"
 echo "gui: ARDOUR_FPU_FLAGS=${ARDOUR_FPU_FLAGS:-unset, Ardour detects the CPU}"
 rm -rf "$work"
-mkdir -p "$work/vst3" "$(dirname "$out")"
+mkdir -p "$work" "$(dirname "$out")"
 work=$(realpath "$work")
 
-export HOME=$work/home
-export XDG_CONFIG_HOME=$HOME/.config XDG_CACHE_HOME=$HOME/.cache XDG_DATA_HOME=$HOME/.local/share
-config=$XDG_CONFIG_HOME/ardour7
-mkdir -p "$config"
-touch "$config/.a7"  # Ardour 7 has run here before: no first-run wizard
-cat > "$config/config" <<XML
-<?xml version="1.0" encoding="UTF-8"?>
-<Ardour>
-  <Config>
-    <Option name="hide-dummy-backend" value="0"/>
-    <Option name="plugin-path-vst3" value="$work/vst3"/>
-    <Option name="try-autostart-engine" value="1"/>
-  </Config>
-  <Extra>
+# shellcheck source=ardour_home.sh
+source "$here/ardour_home.sh"
+ardour_home "$work" '    <Option name="try-autostart-engine" value="1"/>' '  <Extra>
     <AudioMIDISetup>
       <EngineStates>
         <State backend="None (Dummy)" driver="Normal Speed" device="Silence" input-device="" output-device=""
@@ -51,18 +40,10 @@ cat > "$config/config" <<XML
         </State>
       </EngineStates>
     </AudioMIDISetup>
-  </Extra>
-</Ardour>
-XML
-
-# The session reads only the scanner's cache, and trusts it only when the
-# module is older than the cache file in whole seconds: back-date the copy.
-name=$(basename "$bundle")
-cp -r "$bundle" "$work/vst3/$name"
-find "$work/vst3/$name" -exec touch -d '-2 minutes' {} +
-LD_LIBRARY_PATH=/usr/lib/ardour7 /usr/lib/ardour7/ardour-vst3-scanner -v "$work/vst3/$name" >"$work/scan.log" 2>&1 ||
-  true
-grep -q "Found Plugin: Velkor" "$work/scan.log" || { cat "$work/scan.log"; echo "gui: scanner lists no Velkor" >&2; exit 1; }
+  </Extra>'
+config=$XDG_CONFIG_HOME/ardour7
+touch "$config/.a7"  # Ardour 7 has run here before: no first-run wizard
+ardour_scan "$bundle" "$work"
 
 session=$work/session
 VELKOR_SESSION=$session VELKOR_PLUGIN=Velkor timeout 120 ardour7-lua "$here/gui_session.lua" >"$work/session.log" 2>&1 ||
