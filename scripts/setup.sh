@@ -7,7 +7,7 @@ core=(build-essential cmake ninja-build pkg-config libeigen3-dev libstb-dev libx
       juce-modules-source-data libgtest-dev libgmock-dev libbenchmark-dev
       python3 python3-numpy sox clang-format)
 train=(ngspice fluidsynth fluid-soundfont-gm python3-torch python3-scipy)
-host=(ardour xvfb)
+host=(ardour xvfb x11-utils x11-apps imagemagick)  # the GUI screenshot: xwininfo, xwd, convert and compare
 windows=(g++-mingw-w64-x86-64-posix mingw-w64-tools binutils-mingw-w64-x86-64 wine wine64
          libz-mingw-w64-dev dpkg-dev autoconf automake libtool make patch xz-utils
          debian-archive-keyring fonts-roboto-unhinted libcairo2-dev libfreetype-dev)

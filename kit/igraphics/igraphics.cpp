@@ -478,6 +478,7 @@ void IGraphics::DrawControl(IControl& c, const IRECT& area) {
 }
 
 void IGraphics::Draw(const IRECTList& rects) {
+  if (mDrawObserver) mDrawObserver(rects);
   const float scale = GetTotalScale();
   for (const IRECT& r : rects) {
     IRECT area = r.GetPixelAligned(scale).Intersect(GetBounds());

@@ -132,6 +132,9 @@ class IGraphics : public IEditorReceiver {
   void DrawAll();
   // Draw calls since construction (controls drawn), for tests and benchmarks.
   unsigned long ControlDrawCount() const { return mControlDrawCount; }
+  // Called with the areas of every Draw, before drawing (for tests and
+  // benchmarks); an empty function removes it.
+  void SetDrawObserver(std::function<void(const IRECTList&)> observer) { mDrawObserver = std::move(observer); }
 
   // Text entry and platform services.
   void CreateTextEntry(IControl& control, const IText& text, const IRECT& bounds, const char* str, int valIdx);
@@ -272,6 +275,7 @@ class IGraphics : public IEditorReceiver {
   std::vector<std::string> mResourceMessages;
   std::string mLastURL;
   unsigned long mControlDrawCount = 0;
+  std::function<void(const IRECTList&)> mDrawObserver;
 };
 
 }  // namespace iplug::igraphics

@@ -1,7 +1,7 @@
 // The effect's editor view in a host of the test's own: a private Xvfb
-// server, a parent window and a run loop pumped by the test. The product's
-// layout attaches nothing yet, so these tests attach a background and a
-// stock knob through a layout of their own.
+// server, a parent window and a run loop pumped by the test. Most tests
+// attach a background and a stock knob through a layout of their own; the
+// redraw test uses the editor's own layout.
 
 #include <gtest/gtest.h>
 
@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -16,14 +17,15 @@
 #include <vector>
 
 #include "tests/support/alloc_counter.h"
+#include "editor/velkor_layout.h"
 #include "kit/igraphics/folder_resource_locator.h"
 #include "kit/igraphics/icontrols.h"
 #include "kit/igraphics/igraphics.h"
 #include "kit/igraphics/igraphics_linux.h"
 #include "pluginterfaces/gui/iplugview.h"
+#include "plugin/velkor_config.h"
 #include "pluginterfaces/vst/ivsteditcontroller.h"
-#include "tests/kit/igraphics_platform/test_run_loop.h"
-#include "tests/kit/igraphics_platform/xvfb_server.h"
+#include "tests/support/xvfb_fixture.h"
 #include "tests/plugin/velkor_test_support.h"
 #include "tests/kit/iplug/vst3_test_streams.h"
 // Xlib last: its macros (None, Success) clash with the headers above.
@@ -34,9 +36,6 @@ namespace {
 using namespace Steinberg;
 using namespace iplug::igraphics;
 using test_host::TestPlugFrame;
-using test_host::TestRunLoop;
-using test_host::X11TestDisplay;
-using test_host::XvfbServer;
 
 constexpr int kDriveParam = 2;
 const IRECT kKnobBounds(214.67f, 103.f, 302.f, 227.f);
@@ -66,6 +65,14 @@ class RecordingHandler : public Vst::IComponentHandler {
   }
 };
 
+// CPU time of the calling thread so far, in milliseconds.
+double ThreadCpuMs() {
+  rusage usage{};
+  getrusage(RUSAGE_THREAD, &usage);
+  return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
+         (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
+}
+
 std::string SourceImages() { return std::string(VELKOR_SOURCE_DIR) + "/resources/img"; }
 
 // Every resource file of the editor: the artwork and the fonts.
@@ -89,39 +96,22 @@ std::string ResourceFolder(const std::string& leftOut = "") {
   return folder.string();
 }
 
-class EditorViewTest : public ::testing::Test {
+class EditorViewTest : public test_host::XvfbFixture {
  protected:
-  static void SetUpTestSuite() {
-    if (!XvfbServer::Installed()) return;
-    sServer = new XvfbServer;
-    sServer->Start();
-  }
-  static void TearDownTestSuite() {
-    delete sServer;
-    sServer = nullptr;
-  }
-
   void SetUp() override {
-    if (!XvfbServer::Installed()) GTEST_SKIP() << "Xvfb is not installed (Debian xvfb; scripts/setup.sh core)";
-    ASSERT_TRUE(sServer && !sServer->DisplayName().empty()) << (sServer ? sServer->Error() : "");
-    mX = std::make_unique<X11TestDisplay>();
-    ASSERT_TRUE(mX->Ok());
+    XvfbFixture::SetUp();
+    if (!Ready()) return;
     mInst = std::make_unique<velkor_test::Instance>();
     mInst->controller()->setComponentHandler(&mHandler);
     UseLayout(ResourceFolder());
-    mView = mInst->controller()->createView(Vst::ViewType::kEditor);
+    UseView(mInst->controller()->createView(Vst::ViewType::kEditor));
     ASSERT_NE(mView, nullptr);
-    mView->setFrame(&mFrame);
   }
 
   void TearDown() override {
-    if (mView) {
-      mView->removed();
-      mView->setFrame(nullptr);
-      mView->release();
-    }
+    ReleaseView();
     mInst.reset();
-    mX.reset();
+    XvfbFixture::TearDown();
   }
 
   // A stand-in layout: resources from `folder`, the background and a knob.
@@ -140,16 +130,20 @@ class EditorViewTest : public ::testing::Test {
     };
   }
 
+  // The editor's own layout over the resources in `folder`.
+  void UseTheEditorsLayout(const std::string& folder) {
+    mInst->effect().mLayoutFunc = [folder](IGraphics* g) {
+      g->SetResourceLocator(std::make_shared<FolderResourceLocator>(folder));
+      velkor::LayoutEditor(g);
+    };
+  }
+
   // Attaches and waits for the first drawn frame.
   tresult Attach() {
-    const tresult result = mView->attached(reinterpret_cast<void*>(mX->Parent()), kPlatformTypeX11EmbedWindowID);
+    const tresult result = XvfbFixture::Attach();
     if (result == kResultOk && UI() && UI()->NControls() > 0)
       mLoop.PumpUntil([&] { return UI()->ControlDrawCount() > 0; });
     return result;
-  }
-  Window Child() const {
-    const auto children = mX->Children();
-    return children.size() == 1 ? children[0] : 0;
   }
   IGraphics* UI() { return mInst->effect().GetUI(); }
 
@@ -176,16 +170,9 @@ class EditorViewTest : public ::testing::Test {
     return wrong;
   }
 
-  static XvfbServer* sServer;
-  std::unique_ptr<X11TestDisplay> mX;
-  TestRunLoop mLoop;
-  TestPlugFrame mFrame{&mLoop};
   RecordingHandler mHandler;
   std::unique_ptr<velkor_test::Instance> mInst;
-  IPlugView* mView = nullptr;
 };
-
-XvfbServer* EditorViewTest::sServer = nullptr;
 
 TEST_F(EditorViewTest, OpensAtItsSizeAndShowsTheOffscreenImage) {
   ViewRect size;
@@ -300,21 +287,7 @@ TEST_F(EditorViewTest, AudioOnAnotherThreadAllocatesNothingWhileTheEditorIsOpen)
 }
 
 TEST_F(EditorViewTest, ReopeningFiveHundredTimesDoesNotGrow) {
-  constexpr int kCycles = 500;
-  constexpr int kWarmUp = 20;
-  long rssAfterWarmUp = 0;
-  for (int i = 0; i < kCycles; ++i) {
-    ASSERT_EQ(Attach(), kResultOk) << "cycle " << i;
-    mLoop.PumpFor(1);
-    ASSERT_EQ(mView->removed(), kResultOk);
-    ASSERT_EQ(UI(), nullptr);
-    if (i + 1 == kWarmUp) rssAfterWarmUp = test_host::ResidentBytes();
-  }
-  const long growth = test_host::ResidentBytes() - rssAfterWarmUp;
-#ifndef __SANITIZE_ADDRESS__
-  EXPECT_LT(growth, 2L << 20) << "resident memory grew by " << growth << " bytes";
-#endif
-  RecordProperty("rss_growth_bytes", std::to_string(growth));
+  ExpectNoGrowthOverReopenings(500, 20, 2L << 20, [&] { ASSERT_EQ(UI(), nullptr); });
 }
 
 TEST_F(EditorViewTest, TheScaleOfAClosedEditorIsKeptForTheNextOne) {
@@ -399,26 +372,92 @@ TEST_F(EditorViewTest, AnIdleEditorDrawsNothing) {
   ASSERT_EQ(MismatchesOnceDrawn(), 0);
   mLoop.PumpFor(200);
   const unsigned long draws = UI()->ControlDrawCount();
-  rusage before{}, after{};
-  getrusage(RUSAGE_THREAD, &before);
+  double start = ThreadCpuMs();
   mLoop.PumpFor(2000);
-  getrusage(RUSAGE_THREAD, &after);
+  const double cpuMs = ThreadCpuMs() - start;
   EXPECT_EQ(UI()->ControlDrawCount(), draws) << "nothing changed, nothing redrawn";
-  const double cpuMs =
-      ((after.ru_utime.tv_sec - before.ru_utime.tv_sec) + (after.ru_stime.tv_sec - before.ru_stime.tv_sec)) * 1e3 +
-      ((after.ru_utime.tv_usec - before.ru_utime.tv_usec) + (after.ru_stime.tv_usec - before.ru_stime.tv_usec)) / 1e3;
   // The same pumping with no view attached: the test loop's own share.
   ASSERT_EQ(mView->removed(), kResultOk);
-  getrusage(RUSAGE_THREAD, &before);
+  start = ThreadCpuMs();
   mLoop.PumpFor(2000);
-  getrusage(RUSAGE_THREAD, &after);
-  const double baseMs =
-      ((after.ru_utime.tv_sec - before.ru_utime.tv_sec) + (after.ru_stime.tv_sec - before.ru_stime.tv_sec)) * 1e3 +
-      ((after.ru_utime.tv_usec - before.ru_utime.tv_usec) + (after.ru_stime.tv_usec - before.ru_stime.tv_usec)) / 1e3;
+  const double baseMs = ThreadCpuMs() - start;
   RecordProperty("idle_ui_cpu_ms_per_s", std::to_string(cpuMs / 2.0));
   RecordProperty("loop_without_view_cpu_ms_per_s", std::to_string(baseMs / 2.0));
   std::printf("idle UI thread: %.2f ms CPU per second with the editor open, %.2f without a view\n", cpuMs / 2.0,
               baseMs / 2.0);
+}
+
+// The editor's own layout: with nothing changing nothing is redrawn; while
+// audio plays in real time on another thread only the two meters are.
+TEST_F(EditorViewTest, WithTheEditorsLayoutOnlyTheMetersRedrawAndOnlyWhileAudioPlays) {
+  ASSERT_EQ(mInst->Setup(48000.0, 512), kResultOk);
+  UseTheEditorsLayout(ResourceFolder());
+  mX->MoveTo(mX->Parent(), 790, 590);  // the pointer off the editor: no hover
+  ASSERT_EQ(Attach(), kResultOk);
+  ASSERT_TRUE(UI()->ResourceMessages().empty()) << UI()->ResourceMessages().front();
+  ASSERT_EQ(MismatchesOnceDrawn(), 0);
+  mLoop.PumpFor(200);  // what the opening itself redraws is done
+  const IRECT meters[] = {UI()->GetControlWithTag(velkor::kCtrlTagInputMeter)->GetRECT(),
+                          UI()->GetControlWithTag(velkor::kCtrlTagOutputMeter)->GetRECT()};
+  std::vector<IRECT> drawn;
+  long frames = 0;
+  UI()->SetDrawObserver([&](const IRECTList& rects) {
+    ++frames;
+    for (const IRECT& r : rects) drawn.push_back(r);
+  });
+
+  double start = ThreadCpuMs();
+  mLoop.PumpFor(1000);
+  const double idleMs = ThreadCpuMs() - start;
+  EXPECT_EQ(frames, 0) << "nothing changed, yet " << drawn.size() << " areas were redrawn";
+
+  // Two seconds of audio, block by block at the real-time pace.
+  constexpr int kBlocks = 188;
+  auto in = velkor_test::TestSignal(2, 512, 48000.0);
+  std::vector<std::vector<double>> out(2, std::vector<double>(512));
+  std::atomic<bool> done{false};
+  const unsigned long controlDraws = UI()->ControlDrawCount();
+  start = ThreadCpuMs();
+  const auto wallStart = std::chrono::steady_clock::now();
+  std::thread audio([&] {
+    auto next = std::chrono::steady_clock::now();
+    for (int i = 0; i < kBlocks; ++i) {
+      mInst->Process(in, out, 512);
+      next += std::chrono::microseconds(512 * 1000000 / 48000);
+      std::this_thread::sleep_until(next);
+    }
+    done = true;
+  });
+  mLoop.PumpUntil([&] { return done.load(); }, 60000);
+  const double audioMs = ThreadCpuMs() - start;
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+  audio.join();
+  const long framesWithAudio = frames;
+  const unsigned long controlsDrawn = UI()->ControlDrawCount() - controlDraws;
+  UI()->SetDrawObserver({});
+
+  ASSERT_GT(framesWithAudio, 0) << "the meters never moved";
+  int perMeter[2] = {0, 0};
+  for (const IRECT& r : drawn) {
+    bool inside = false;
+    for (int m = 0; m < 2; ++m)
+      if (meters[m].Contains(r)) {
+        ++perMeter[m];
+        inside = true;
+      }
+    EXPECT_TRUE(inside) << "an area off the meters was redrawn: " << r.L << ", " << r.T << ", " << r.R << ", " << r.B;
+  }
+  EXPECT_GT(perMeter[0], 0) << "the input meter was never redrawn";
+  EXPECT_GT(perMeter[1], 0) << "the output meter was never redrawn";
+
+  RecordProperty("idle_ui_cpu_ms_per_s", std::to_string(idleMs));
+  RecordProperty("audio_ui_cpu_ms_per_s", std::to_string(audioMs / seconds));
+  RecordProperty("audio_frames_per_s", std::to_string(framesWithAudio / seconds));
+  std::printf(
+      "editor's layout, UI thread: %.2f ms CPU per second idle (no frame); with audio %.2f ms CPU per second, "
+      "%.1f frames per second, %.1f areas and %.1f control draws per frame\n",
+      idleMs, audioMs / seconds, framesWithAudio / seconds, static_cast<double>(drawn.size()) / framesWithAudio,
+      static_cast<double>(controlsDrawn) / framesWithAudio);
 }
 
 }  // namespace

@@ -36,35 +36,15 @@ python=/usr/bin/python3
 
 # Fresh configuration: Dummy backend visible, our bundle folder as the only
 # VST3 path, the float WAV export preset and the clip player script.
-export HOME=$work/home
-export XDG_CONFIG_HOME=$HOME/.config XDG_CACHE_HOME=$HOME/.cache XDG_DATA_HOME=$HOME/.local/share
+# shellcheck source=ardour_home.sh
+source "$here/ardour_home.sh"
+ardour_home "$work"
 config=$XDG_CONFIG_HOME/ardour7
-mkdir -p "$config/export" "$config/scripts" "$work/vst3" "$work/takes"
-cat > "$config/config" <<XML
-<?xml version="1.0" encoding="UTF-8"?>
-<Ardour>
-  <Config>
-    <Option name="hide-dummy-backend" value="0"/>
-    <Option name="plugin-path-vst3" value="$work/vst3"/>
-  </Config>
-</Ardour>
-XML
+mkdir -p "$config/export" "$config/scripts" "$work/takes"
 cp "$here/export/"* "$config/export/"
 
-# The session reads only the scanner's cache, and trusts it only when the
-# module is older than the cache file in whole seconds: back-date the copy.
 if [ -n "$bundle" ]; then
-  name=$(basename "$bundle")
-  cp -r "$bundle" "$work/vst3/$name"
-  find "$work/vst3/$name" -exec touch -d '-2 minutes' {} +
-  scan_status=0
-  scan=$(LD_LIBRARY_PATH=/usr/lib/ardour7 /usr/lib/ardour7/ardour-vst3-scanner -v "$work/vst3/$name" 2>&1) ||
-    scan_status=$?
-  if [ $scan_status -ne 0 ] || ! grep -q "Found Plugin: Velkor" <<<"$scan"; then
-    echo "$scan"
-    echo "ardour: the VST3 scanner exited with status $scan_status and does not list Velkor" >&2
-    exit 1
-  fi
+  ardour_scan "$bundle" "$work"
   echo "ardour: scanner lists Velkor"
 fi
 plugin_type=VST3

@@ -6,29 +6,36 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
+#include "editor/kel_about_box_control.h"
+#include "editor/kel_knob_control.h"
+#include "editor/kel_notice_controls.h"
+#include "editor/kel_switch_control.h"
+#include "editor/velkor_layout.h"
+#include "plugin/velkor_config.h"
 #include "pluginterfaces/gui/iplugview.h"
 #include "pluginterfaces/gui/iplugviewcontentscalesupport.h"
+#include "tests/editor/editor_test_support.h"
 #include "tests/kit/igraphics/golden_support.h"
-#include "tests/kit/igraphics_platform/test_run_loop.h"
-#include "tests/kit/igraphics_platform/xvfb_server.h"
+#include "tests/support/xvfb_fixture.h"
 // Xlib last: its macros clash with the headers above.
 #include "tests/kit/igraphics_platform/x11_test_display.h"
+
+#include <X11/keysym.h>
 
 using namespace Steinberg;
 using namespace host_test;
 
 namespace {
 
-using test_host::TestPlugFrame;
-using test_host::TestRunLoop;
-using test_host::X11TestDisplay;
-using test_host::XvfbServer;
+using test_host::XvfbFixture;
 
 // The files the editor loads by name, in the bundle's resource folder.
 const char* const kBundleResources[] = {
@@ -48,57 +55,40 @@ TEST(EditorBundle, TheResourceFolderHoldsEveryNamedFile) {
   }
 }
 
-class EditorHost : public ::testing::Test {
+class EditorHost : public XvfbFixture {
  protected:
-  static void SetUpTestSuite() {
-    if (!XvfbServer::Installed()) return;
-    sServer = new XvfbServer;
-    sServer->Start();
-  }
-  static void TearDownTestSuite() {
-    delete sServer;
-    sServer = nullptr;
-  }
-
   void SetUp() override {
-    if (!XvfbServer::Installed()) GTEST_SKIP() << "Xvfb is not installed (Debian xvfb; scripts/setup.sh core)";
-    ASSERT_TRUE(sServer && !sServer->DisplayName().empty()) << (sServer ? sServer->Error() : "");
-    mX = std::make_unique<X11TestDisplay>();
-    ASSERT_TRUE(mX->Ok());
+    XvfbFixture::SetUp();
+    if (!Ready()) return;
     ProcessConfig config;
     mInstance = newProcessingInstance(config);
     ASSERT_NE(mInstance, nullptr);
-    mView = mInstance->controller()->createView(Vst::ViewType::kEditor);
+    UseView(mInstance->controller()->createView(Vst::ViewType::kEditor));
     ASSERT_NE(mView, nullptr);
-    mView->setFrame(&mFrame);
   }
 
   void TearDown() override {
-    if (mView) {
-      mView->removed();
-      mView->setFrame(nullptr);
-      mView->release();
-    }
+    ReleaseView();
     if (mInstance) mInstance->stop();
     mInstance.reset();
-    mX.reset();
+    XvfbFixture::TearDown();
   }
 
-  tresult Attach() { return mView->attached(reinterpret_cast<void*>(mX->Parent()), kPlatformTypeX11EmbedWindowID); }
-  Window Child() const {
-    const auto children = mX->Children();
-    return children.size() == 1 ? children[0] : 0;
+  // The window's pixels as an image (opaque).
+  kit_test::Image Shown() const {
+    kit_test::Image shown{600, 400, {}};
+    for (auto p : mX->Grab(Child(), 600, 400)) shown.px.push_back(0xff000000u | p);
+    return shown;
+  }
+  // Pumps until the window shows `want`; answers the pixels still wrong.
+  long BadPixelsOnceShown(const kit_test::Image& want) {
+    long bad = -1;
+    mLoop.PumpUntil([&] { return (bad = kit_test::CountBadPixels(Shown(), want)) == 0; });
+    return bad;
   }
 
-  static XvfbServer* sServer;
-  std::unique_ptr<X11TestDisplay> mX;
-  TestRunLoop mLoop;
-  TestPlugFrame mFrame{&mLoop};
   std::unique_ptr<PluginInstance> mInstance;
-  IPlugView* mView = nullptr;
 };
-
-XvfbServer* EditorHost::sServer = nullptr;
 
 TEST_F(EditorHost, OnlyTheEditorViewIsMade) {
   IPlugView* other = mInstance->controller()->createView("not an editor");
@@ -124,10 +114,7 @@ TEST_F(EditorHost, AttachesAtItsSizeAndDrawsWhatTheEditorHolds) {
   mLoop.PumpFor(100);
   // The window shows the editor as it opens, with the parameters at their
   // defaults: the committed picture of the layout.
-  const auto grabbed = mX->Grab(Child(), 600, 400);
-  ASSERT_EQ(grabbed.size(), 600u * 400u);
-  kit_test::Image shown{600, 400, {}};
-  for (auto p : grabbed) shown.px.push_back(0xff000000u | p);
+  const kit_test::Image shown = Shown();
   const kit_test::Image want = kit_test::ReadPNG(std::string(EDITOR_GOLDEN_DIR) + "/editor@1x.png");
   ASSERT_EQ(want.w, 600);
   EXPECT_EQ(kit_test::CountBadPixels(shown, want), 0);
@@ -170,21 +157,7 @@ TEST_F(EditorHost, AudioOnAnotherThreadAllocatesNothingWithTheEditorOpen) {
 }
 
 TEST_F(EditorHost, OpeningAndClosingFiveHundredTimesDoesNotGrow) {
-  constexpr int kCycles = 500;
-  constexpr int kWarmUp = 20;
-  long rssAfterWarmUp = 0;
-  for (int i = 0; i < kCycles; ++i) {
-    ASSERT_EQ(Attach(), kResultOk) << "cycle " << i;
-    mLoop.PumpFor(1);
-    ASSERT_EQ(mView->removed(), kResultOk);
-    ASSERT_EQ(mLoop.Timers(), 0u);
-    if (i + 1 == kWarmUp) rssAfterWarmUp = test_host::ResidentBytes();
-  }
-  const long growth = test_host::ResidentBytes() - rssAfterWarmUp;
-#ifndef __SANITIZE_ADDRESS__
-  EXPECT_LT(growth, 2L << 20) << "resident memory grew by " << growth << " bytes";
-#endif
-  RecordProperty("rss_growth_bytes", std::to_string(growth));
+  ExpectNoGrowthOverReopenings(500, 20, 2L << 20, [&] { ASSERT_EQ(mLoop.Timers(), 0u); });
 }
 
 TEST_F(EditorHost, TheViewKeepsThePlugInAliveUntilItIsReleased) {
@@ -193,6 +166,193 @@ TEST_F(EditorHost, TheViewKeepsThePlugInAliveUntilItIsReleased) {
   mInstance.reset();  // the host lets go of the effect first
   mLoop.PumpFor(50);
   EXPECT_EQ(mView->removed(), kResultOk);
+}
+
+// The editor laid out offscreen by the same layout function over the bundle's
+// resources: where its controls are, and how it looks in a given state.
+class OffscreenEditor {
+ public:
+  OffscreenEditor() : mGraphics(editor_test::MakeEditorGraphics(mDelegate, mClock, 600, 400)) {
+    velkor::LayoutEditor(mGraphics.get());
+    mDelegate.SendCurrentParamValuesFromDelegate();
+    mGraphics->OnFrame();
+  }
+
+  iplug::igraphics::IGraphics& Graphics() { return *mGraphics; }
+  template <class Control>
+  iplug::igraphics::IRECT Find(int param = iplug::igraphics::kNoParameter) const {
+    for (int i = 0; i < mGraphics->NControls(); ++i) {
+      iplug::igraphics::IControl* c = mGraphics->GetControl(i);
+      if (dynamic_cast<Control*>(c) && c->GetParamIdx() == param) return c->GetRECT();
+    }
+    ADD_FAILURE() << "no such control for parameter " << param;
+    return {};
+  }
+  // Opens the about box as its button does, and lets the frames run.
+  kit_test::Image WithTheAboutBoxOpen() {
+    const iplug::igraphics::IRECT help = Find<velkor::KELCircleButtonControl>();
+    mGraphics->OnMouseDown(help.MW(), help.MH(), iplug::igraphics::IMouseMod(true));
+    mGraphics->OnMouseUp(help.MW(), help.MH(), iplug::igraphics::IMouseMod(true));
+    mGraphics->OnMouseOut();
+    mGraphics->OnFrame();
+    mClock.now += 16.0;
+    mGraphics->OnFrame();
+    return kit_test::Capture(*mGraphics);
+  }
+  // Where the open about box has the texts and links that take the mouse.
+  iplug::igraphics::IRECT AboutBoxChildren() const {
+    iplug::igraphics::IRECT all;
+    const int box = mGraphics->GetControlIdx(mGraphics->GetControlWithTag(velkor::kCtrlTagAboutBox));
+    for (int i = box + 1; i < mGraphics->NControls(); ++i) {
+      const iplug::igraphics::IControl* c = mGraphics->GetControl(i);
+      if (!c->GetIgnoreMouse()) all = all.Union(c->GetRECT());
+    }
+    return all;
+  }
+
+ private:
+  editor_test::EffectDelegate mDelegate;
+  editor_test::ManualClock mClock;
+  std::unique_ptr<editor_test::RecordingGraphics> mGraphics;
+};
+
+// What the host hears of edits, in order, with the values performed.
+class RecordingHandler : public vst3_host::HostObject<Vst::IComponentHandler> {
+ public:
+  tresult PLUGIN_API beginEdit(Vst::ParamID id) override { return Log('b', id, 0.0); }
+  tresult PLUGIN_API performEdit(Vst::ParamID id, Vst::ParamValue value) override { return Log('p', id, value); }
+  tresult PLUGIN_API endEdit(Vst::ParamID id) override { return Log('e', id, 0.0); }
+  tresult PLUGIN_API restartComponent(int32) override { return kResultOk; }
+
+  std::string kinds;  // 'b', 'p', 'e' per call
+  std::vector<Vst::ParamID> ids;
+  double lastValue = -1.0;
+  bool Ended() const { return !kinds.empty() && kinds.back() == 'e'; }
+
+ private:
+  tresult Log(char kind, Vst::ParamID id, double value) {
+    kinds += kind;
+    ids.push_back(id);
+    if (kind == 'p') lastValue = value;
+    return kResultOk;
+  }
+};
+
+// The editor driven with XTest input as a user would, the host listening.
+class EditorInput : public EditorHost {
+ protected:
+  void SetUp() override {
+    EditorHost::SetUp();
+    if (!Ready()) return;
+    ASSERT_EQ(mInstance->controller()->setComponentHandler(&mHandler), kResultOk);
+    ASSERT_EQ(Attach(), kResultOk);
+    ASSERT_NE(Child(), 0u);
+    const kit_test::Image opened = kit_test::Capture(mOffscreen.Graphics());
+    ASSERT_EQ(BadPixelsOnceShown(opened), 0) << "the window and the offscreen layout differ";
+  }
+
+  // A fixed quiet tone (-30 dBFS) through the effect: half a second to
+  // settle (the edits the host heard go in with the first block), then half
+  // a second measured.
+  Signal Play(const std::vector<std::pair<ParamID, double>>& changes) {
+    const std::vector<double> tone = vst3_host::sine(2 * kHalfSecond, 48000.0, kToneHz, 0.03);
+    const Signal input{tone, tone};
+    vst3_host::AudioRunner runner(*mInstance->processor(), Vst::kSample32, 2, 2, 512);
+    return runner.run(
+        input, [](int) { return 512; },
+        [&](int block, int, int, vst3_host::ParameterChanges& queue) {
+          if (block == 0)
+            for (const auto& [id, value] : changes) queue.add(id, 0, value);
+        });
+  }
+  void LeaveTheWindow() { mX->MoveTo(Child(), 700, 500); }
+
+  static constexpr int kHalfSecond = 24000;
+  static constexpr double kToneHz = 220.0;
+  OffscreenEditor mOffscreen;
+  RecordingHandler mHandler;
+};
+
+TEST_F(EditorInput, DraggingDriveUpIsOneGestureForTheHostAndDrivesTheSoundHarder) {
+  const Signal before = Play({});
+  const double distortionBefore = vst3_host::offFundamentalRatio(before[0], 48000.0, kToneHz, kHalfSecond);
+  const double levelBefore = vst3_host::rms(before[0], kHalfSecond);
+  const double driveBefore = mInstance->controller()->getParamNormalized(kParamDrive);
+
+  const iplug::igraphics::IRECT knob = mOffscreen.Find<velkor::KELKnobControl>(velkor::kParamDrive);
+  const int x = static_cast<int>(knob.MW()), y = static_cast<int>(knob.MH());
+  mX->MoveTo(Child(), x, y);
+  mX->Button(1, true);
+  for (int step = 1; step <= 10; ++step) mX->MoveTo(Child(), x, y - 15 * step);
+  mX->Button(1, false);
+  ASSERT_TRUE(mLoop.PumpUntil([&] { return mHandler.Ended(); })) << "edits seen: " << mHandler.kinds;
+  EXPECT_EQ(mHandler.kinds.front(), 'b') << mHandler.kinds;
+  EXPECT_EQ(std::count(mHandler.kinds.begin(), mHandler.kinds.end(), 'b'), 1) << mHandler.kinds;
+  EXPECT_EQ(std::count(mHandler.kinds.begin(), mHandler.kinds.end(), 'e'), 1) << mHandler.kinds;
+  EXPECT_GE(std::count(mHandler.kinds.begin(), mHandler.kinds.end(), 'p'), 1) << mHandler.kinds;
+  for (auto id : mHandler.ids) EXPECT_EQ(id, kParamDrive);
+  const double driveAfter = mInstance->controller()->getParamNormalized(kParamDrive);
+  EXPECT_DOUBLE_EQ(driveAfter, mHandler.lastValue) << "the controller holds what the host was told";
+  EXPECT_GT(driveAfter, driveBefore + 0.2) << "150 pixels up turn the knob well up";
+
+  // The host hands the performed value to the processor, as hosts do.
+  const Signal after = Play({{kParamDrive, mHandler.lastValue}});
+  const double distortionAfter = vst3_host::offFundamentalRatio(after[0], 48000.0, kToneHz, kHalfSecond);
+  const double levelAfter = vst3_host::rms(after[0], kHalfSecond);
+  RecordProperty("drive", std::to_string(driveBefore) + " -> " + std::to_string(driveAfter));
+  RecordProperty("off_fundamental", std::to_string(distortionBefore) + " -> " + std::to_string(distortionAfter));
+  RecordProperty("rms", std::to_string(levelBefore) + " -> " + std::to_string(levelAfter));
+  EXPECT_GT(distortionAfter, 2.0 * distortionBefore)
+      << "more drive, more harmonics: " << distortionBefore << " -> " << distortionAfter;
+  EXPECT_GT(levelAfter, levelBefore) << "more drive, louder: " << levelBefore << " -> " << levelAfter;
+}
+
+TEST_F(EditorInput, ClickingTightSwitchesItOnAndOffForTheHost) {
+  const iplug::igraphics::IRECT tight = mOffscreen.Find<velkor::KELSwitchControl>(velkor::kParamTight);
+  ASSERT_EQ(mInstance->controller()->getParamNormalized(kParamTight), 0.0);
+  for (const double want : {1.0, 0.0}) {
+    SCOPED_TRACE(want);
+    mHandler.kinds.clear();
+    mHandler.ids.clear();
+    mLoop.PumpFor(600);  // apart in time: two clicks, not a double click
+    mX->MoveTo(Child(), static_cast<int>(tight.MW()), static_cast<int>(tight.MH()));
+    mX->Click(1);
+    ASSERT_TRUE(mLoop.PumpUntil([&] { return mHandler.Ended(); })) << "edits seen: " << mHandler.kinds;
+    EXPECT_EQ(mHandler.kinds, "bpe");
+    for (auto id : mHandler.ids) EXPECT_EQ(id, kParamTight);
+    EXPECT_EQ(mHandler.lastValue, want);
+    EXPECT_EQ(mInstance->controller()->getParamNormalized(kParamTight), want);
+  }
+}
+
+TEST_F(EditorInput, TheHelpButtonOpensTheAboutBoxAndAClickOrEscapeClosesIt) {
+  const kit_test::Image closed = kit_test::Capture(mOffscreen.Graphics());
+  const kit_test::Image open = mOffscreen.WithTheAboutBoxOpen();
+  ASSERT_GT(kit_test::CountBadPixels(open, closed), 10000) << "the open box covers the controls";
+  const iplug::igraphics::IRECT help = mOffscreen.Find<velkor::KELCircleButtonControl>();
+  const iplug::igraphics::IRECT texts = mOffscreen.AboutBoxChildren();
+  ASSERT_LT(texts.B, 380.f) << "no room below the box's texts";
+  const int freeX = 300, freeY = 390;  // on the box, below its texts and links
+
+  enum class Close { kClick, kEscape };
+  for (const Close how : {Close::kClick, Close::kEscape}) {
+    SCOPED_TRACE(how == Close::kClick ? "click" : "Escape");
+    mLoop.PumpFor(600);  // apart in time from the last click
+    mX->MoveTo(Child(), static_cast<int>(help.MW()), static_cast<int>(help.MH()));
+    mX->Click(1);
+    LeaveTheWindow();
+    EXPECT_EQ(BadPixelsOnceShown(open), 0) << "the about box is shown";
+    EXPECT_TRUE(mHandler.kinds.empty()) << "opening it is no edit: " << mHandler.kinds;
+
+    mX->MoveTo(Child(), freeX, freeY);
+    if (how == Close::kClick)
+      mX->Click(1);
+    else
+      mX->Key(XK_Escape);
+    LeaveTheWindow();
+    EXPECT_EQ(BadPixelsOnceShown(closed), 0) << "the about box is gone";
+    EXPECT_TRUE(mHandler.kinds.empty()) << "the click reached no control below: " << mHandler.kinds;
+  }
 }
 
 }  // namespace

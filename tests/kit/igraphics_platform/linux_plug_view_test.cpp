@@ -17,7 +17,7 @@
 #include "tests/kit/igraphics_platform/fake_view_client.h"
 #include "tests/kit/igraphics_platform/test_run_loop.h"
 #include "tests/kit/igraphics_platform/x11_test_display.h"
-#include "tests/kit/igraphics_platform/xvfb_server.h"
+#include "tests/support/xvfb_fixture.h"
 
 namespace test_host {
 namespace {
@@ -27,35 +27,13 @@ using iplug::igraphics::CreateLinuxPlugView;
 using iplug::igraphics::kPlatformButtonLeft;
 using iplug::igraphics::LinuxPlugViewHooks;
 
-class LinuxPlugViewTest : public ::testing::Test {
+class LinuxPlugViewTest : public XvfbFixture {
  protected:
-  static void SetUpTestSuite() {
-    if (!XvfbServer::Installed()) return;
-    sServer = new XvfbServer;
-    sServer->Start();
-  }
-  static void TearDownTestSuite() {
-    delete sServer;
-    sServer = nullptr;
-  }
-
   void SetUp() override {
-    if (!XvfbServer::Installed()) GTEST_SKIP() << "Xvfb is not installed (Debian xvfb; scripts/setup.sh core)";
-    ASSERT_TRUE(sServer && !sServer->DisplayName().empty()) << (sServer ? sServer->Error() : "");
-    mX = std::make_unique<X11TestDisplay>();
-    ASSERT_TRUE(mX->Ok()) << "no connection to " << sServer->DisplayName();
-    mView = CreateLinuxPlugView(Hooks());
+    XvfbFixture::SetUp();
+    if (!Ready()) return;
+    UseView(CreateLinuxPlugView(Hooks()));
     ASSERT_NE(mView, nullptr);
-    mView->setFrame(&mFrame);
-  }
-
-  void TearDown() override {
-    if (mView) {
-      mView->removed();
-      mView->setFrame(nullptr);
-      mView->release();
-    }
-    mX.reset();
   }
 
   LinuxPlugViewHooks Hooks() {
@@ -76,8 +54,6 @@ class LinuxPlugViewTest : public ::testing::Test {
     return hooks;
   }
 
-  tresult Attach() { return mView->attached(reinterpret_cast<void*>(mX->Parent()), kPlatformTypeX11EmbedWindowID); }
-
   void AttachAndSettle() {
     ASSERT_EQ(Attach(), kResultOk);
     ASSERT_NE(Child(), 0u);
@@ -85,10 +61,6 @@ class LinuxPlugViewTest : public ::testing::Test {
     ASSERT_TRUE(mLoop.PumpUntil([&] { return Client().Frames() >= 5; }));
   }
 
-  Window Child() const {
-    const auto children = mX->Children();
-    return children.size() == 1 ? children[0] : 0;
-  }
   FakeViewClient& Client() { return *mRecord.current; }
 
   // Mismatching pixels between the window and what the client's image holds
@@ -134,15 +106,8 @@ class LinuxPlugViewTest : public ::testing::Test {
     return out;
   }
 
-  static XvfbServer* sServer;
-  std::unique_ptr<X11TestDisplay> mX;
-  TestRunLoop mLoop;
-  TestPlugFrame mFrame{&mLoop};
   ClientRecord mRecord;
-  IPlugView* mView = nullptr;
 };
-
-XvfbServer* LinuxPlugViewTest::sServer = nullptr;
 
 TEST_F(LinuxPlugViewTest, AnswersTheX11PlatformTypeOnly) {
   EXPECT_EQ(mView->isPlatformTypeSupported(kPlatformTypeX11EmbedWindowID), kResultTrue);
@@ -593,8 +558,6 @@ INSTANTIATE_TEST_SUITE_P(Hosts, ResizeRequestTest,
 
 TEST_F(LinuxPlugViewTest, ReopeningManyTimesLeaksNothing) {
   constexpr int kCycles = 500;
-  constexpr int kWarmUp = 20;
-  long rssAfterWarmUp = 0;
   X11TestDisplay::ServerResources serverAfterWarmUp;
   // The server drops a closed connection when it gets to it.
   const int clientsWithoutView = mX->CountResources().clients;
@@ -603,32 +566,21 @@ TEST_F(LinuxPlugViewTest, ReopeningManyTimesLeaksNothing) {
     mLoop.PumpUntil([&] { return (now = mX->CountResources()).clients == clientsWithoutView; });
     return now;
   };
-  for (int i = 0; i < kCycles; ++i) {
-    ASSERT_EQ(Attach(), kResultOk) << "cycle " << i;
-    ASSERT_EQ(mX->Children().size(), 1u);
-    mLoop.PumpFor(1);
-    ASSERT_EQ(mView->removed(), kResultOk);
-    ASSERT_TRUE(mX->Children().empty()) << "cycle " << i;
-    ASSERT_EQ(mLoop.Timers(), 0u);
-    ASSERT_EQ(mLoop.EventHandlers(), 0u);
-    if (i + 1 == kWarmUp) {
-      rssAfterWarmUp = ResidentBytes();
-      serverAfterWarmUp = settledServer();
-    }
-  }
-  const long rssGrowth = ResidentBytes() - rssAfterWarmUp;
+  ExpectNoGrowthOverReopenings(
+      kCycles, 20, 1L << 20,
+      [&] {
+        ASSERT_EQ(mLoop.Timers(), 0u);
+        ASSERT_EQ(mLoop.EventHandlers(), 0u);
+      },
+      [&] { serverAfterWarmUp = settledServer(); });
+  if (HasFatalFailure()) return;
   const auto server = settledServer();
   EXPECT_EQ(mRecord.made, kCycles);
   EXPECT_EQ(mRecord.destroyed, kCycles);
   EXPECT_EQ(mRecord.opened, kCycles);
   EXPECT_EQ(mRecord.closed, kCycles);
-#ifndef __SANITIZE_ADDRESS__
-  // (AddressSanitizer holds freed memory back; its leak check covers this there.)
-  EXPECT_LT(rssGrowth, 1L << 20) << "resident memory grew by " << rssGrowth << " bytes";
-#endif
   EXPECT_EQ(server.clients, serverAfterWarmUp.clients);
   EXPECT_LE(server.resources, serverAfterWarmUp.resources + 4);
-  RecordProperty("rss_growth_bytes", std::to_string(rssGrowth));
 }
 
 TEST_F(LinuxPlugViewTest, ReleasingAnAttachedViewTakesItDown) {
