@@ -76,20 +76,24 @@ PlatformSize IGraphicsViewClient::PixelSize() const { return {mGraphics.WindowWi
 
 void IGraphicsViewClient::SetScreenScale(float scale) { mGraphics.SetScreenScale(scale); }
 
-PlatformRect IGraphicsViewClient::Frame() {
+PlatformRects IGraphicsViewClient::Frame() {
   IRECTList rects;
   if (!mGraphics.IsDirty(rects)) return {};
   mGraphics.Draw(rects);
   ++mDrawnFrames;
-  const IRECT u = rects.Bounds().Intersect(mGraphics.GetBounds());
   const float s = mGraphics.GetTotalScale();
   const int maxW = mGraphics.WindowWidth();
   const int maxH = mGraphics.WindowHeight();
-  const int l = std::clamp(static_cast<int>(std::floor(u.L * s)), 0, maxW);
-  const int t = std::clamp(static_cast<int>(std::floor(u.T * s)), 0, maxH);
-  const int r = std::clamp(static_cast<int>(std::ceil(u.R * s)), 0, maxW);
-  const int b = std::clamp(static_cast<int>(std::ceil(u.B * s)), 0, maxH);
-  return {l, t, r - l, b - t};
+  PlatformRects changed;
+  for (int i = 0; i < rects.Size(); ++i) {
+    const IRECT u = rects.Get(i).Intersect(mGraphics.GetBounds());
+    const int l = std::clamp(static_cast<int>(std::floor(u.L * s)), 0, maxW);
+    const int t = std::clamp(static_cast<int>(std::floor(u.T * s)), 0, maxH);
+    const int r = std::clamp(static_cast<int>(std::ceil(u.R * s)), 0, maxW);
+    const int b = std::clamp(static_cast<int>(std::ceil(u.B * s)), 0, maxH);
+    changed.Add({l, t, r - l, b - t});
+  }
+  return changed;
 }
 
 PlatformImage IGraphicsViewClient::Image() const {

@@ -17,7 +17,7 @@ class IGraphicsViewClient final : public IPlatformViewClient {
 
   PlatformSize PixelSize() const override;
   void SetScreenScale(float scale) override;
-  PlatformRect Frame() override;
+  PlatformRects Frame() override;
   PlatformImage Image() const override;
 
   void OnPointerDown(const PlatformPointer& pointer) override;

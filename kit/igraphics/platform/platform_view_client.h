@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 
 namespace iplug {
@@ -17,6 +18,39 @@ struct PlatformRect {
   int h = 0;
 
   bool Empty() const { return w <= 0 || h <= 0; }
+};
+
+// The rectangles one frame changed. Up to kMax are kept apart, so that a
+// window sends out only what changed; past that they merge into one bound.
+struct PlatformRects {
+  static constexpr int kMax = 8;
+  PlatformRect rect[kMax];
+  int count = 0;
+
+  bool Empty() const { return count == 0; }
+  const PlatformRect* begin() const { return rect; }
+  const PlatformRect* end() const { return rect + count; }
+
+  PlatformRect Bounds() const {
+    if (count == 0) return {};
+    int l = rect[0].x, t = rect[0].y, r = rect[0].x + rect[0].w, b = rect[0].y + rect[0].h;
+    for (int i = 1; i < count; ++i) {
+      l = std::min(l, rect[i].x);
+      t = std::min(t, rect[i].y);
+      r = std::max(r, rect[i].x + rect[i].w);
+      b = std::max(b, rect[i].y + rect[i].h);
+    }
+    return {l, t, r - l, b - t};
+  }
+
+  void Add(const PlatformRect& r) {
+    if (r.Empty()) return;
+    if (count == kMax) {
+      rect[0] = Bounds();
+      count = 1;
+    }
+    rect[count++] = r;
+  }
 };
 
 // A pixel size.
@@ -102,8 +136,8 @@ class IPlatformViewClient {
   virtual void SetScreenScale(float scale) = 0;
 
   // Called at the frame rate: runs animations, redraws what is dirty into the
-  // image and answers the changed rectangle (empty when nothing changed).
-  virtual PlatformRect Frame() = 0;
+  // image and answers the changed rectangles (none when nothing changed).
+  virtual PlatformRects Frame() = 0;
   // The image as it stands; valid until the next call into the client.
   virtual PlatformImage Image() const = 0;
 

@@ -37,12 +37,13 @@ void FakeViewClient::Repaint() {
   mPixels.assign(static_cast<std::size_t>(mWidth) * mHeight, 0);
   for (int y = 0; y < mHeight; ++y)
     for (int x = 0; x < mWidth; ++x) mPixels[static_cast<std::size_t>(y) * mWidth + x] = Pattern(x, y);
-  mDirty = {0, 0, mWidth, mHeight};
+  mDirty = {};
+  mDirty.Add({0, 0, mWidth, mHeight});
 }
 
-PlatformRect FakeViewClient::Frame() {
+PlatformRects FakeViewClient::Frame() {
   ++mFrames;
-  const PlatformRect dirty = mDirty;
+  const PlatformRects dirty = mDirty;
   mDirty = {};
   if (!dirty.Empty()) ++mDirtyFrames;
   return dirty;
@@ -61,14 +62,7 @@ void FakeViewClient::Paint(const PlatformRect& rect, std::uint32_t argb, bool ma
   for (int y = std::max(rect.y, 0); y < std::min(rect.y + rect.h, mHeight); ++y)
     for (int x = std::max(rect.x, 0); x < std::min(rect.x + rect.w, mWidth); ++x)
       mPixels[static_cast<std::size_t>(y) * mWidth + x] = argb;
-  if (!markDirty) return;
-  if (mDirty.Empty()) {
-    mDirty = rect;
-  } else {
-    const int l = std::min(mDirty.x, rect.x), t = std::min(mDirty.y, rect.y);
-    const int r = std::max(mDirty.x + mDirty.w, rect.x + rect.w), b = std::max(mDirty.y + mDirty.h, rect.y + rect.h);
-    mDirty = {l, t, r - l, b - t};
-  }
+  if (markDirty) mDirty.Add(rect);
 }
 
 }  // namespace test_host

@@ -14,6 +14,7 @@ using iplug::igraphics::PlatformKey;
 using iplug::igraphics::PlatformKeyCode;
 using iplug::igraphics::PlatformPointer;
 using iplug::igraphics::PlatformRect;
+using iplug::igraphics::PlatformRects;
 using iplug::igraphics::PlatformSize;
 
 // One input event as the client received it.
@@ -52,7 +53,7 @@ class FakeViewClient : public IPlatformViewClient {
 
   PlatformSize PixelSize() const override { return {mWidth, mHeight}; }
   void SetScreenScale(float scale) override;
-  PlatformRect Frame() override;
+  PlatformRects Frame() override;
   PlatformImage Image() const override;
   void OnPointerDown(const PlatformPointer& p) override { mEvents.push_back({ClientEvent::kDown, p, 0.f, {}}); }
   void OnPointerUp(const PlatformPointer& p) override { mEvents.push_back({ClientEvent::kUp, p, 0.f, {}}); }
@@ -89,7 +90,7 @@ class FakeViewClient : public IPlatformViewClient {
   int mWidth = 0;
   int mHeight = 0;
   std::vector<std::uint32_t> mPixels;
-  PlatformRect mDirty;
+  PlatformRects mDirty;
   int mFrames = 0;
   int mDirtyFrames = 0;
   std::vector<ClientEvent> mEvents;

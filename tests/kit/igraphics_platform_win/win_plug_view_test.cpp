@@ -318,15 +318,19 @@ TEST_F(WinPlugViewTest, FrameTimerRedrawsOnlyWhatTheClientReportsDirty) {
   EXPECT_GT(Client().Frames(), framesBefore) << "the frame timer runs";
   EXPECT_EQ(ScreenMismatches(FakeViewClient::Pattern), 0);
 
-  // A reported rectangle goes out, and only that rectangle.
+  // Two reported rectangles go out in one frame, and only they: not the
+  // pixels between them.
   const PlatformRect dirty{100, 50, 120, 80};
+  const PlatformRect second{400, 250, 60, 40};
   Client().Paint(dirty, 0xff10e0a0u, true);
+  Client().Paint(second, 0xff10e0a0u, true);
   const int dirtyBefore = Client().DirtyFrames();
   ASSERT_TRUE(mHost->PumpUntil([&] { return Client().DirtyFrames() > dirtyBefore; }));
   mHost->PumpFor(20);
-  const auto inDirty = [&](int x, int y) {
-    return x >= dirty.x && x < dirty.x + dirty.w && y >= dirty.y && y < dirty.y + dirty.h;
+  const auto inside = [](const PlatformRect& r, int x, int y) {
+    return x >= r.x && x < r.x + r.w && y >= r.y && y < r.y + r.h;
   };
+  const auto inDirty = [&](int x, int y) { return inside(dirty, x, y) || inside(second, x, y); };
   EXPECT_EQ(ScreenMismatches([&](int x, int y) { return inDirty(x, y) ? 0xff10e0a0u : FakeViewClient::Pattern(x, y); }),
             0);
 }

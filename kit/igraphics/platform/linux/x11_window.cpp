@@ -413,9 +413,9 @@ void X11Window::DrawFrame() {
   ProcessEvents();  // Xlib may hold events read during other calls
   if (!mDisplay) return;
   X11ErrorTrap trap(mDisplay);
-  const PlatformRect changed = mClient->Frame();
+  const PlatformRects changed = mClient->Frame();
   if (changed.Empty() || mWindowGone) return;
-  PutRect(changed);
+  for (const PlatformRect& r : changed) PutRect(r);
   XFlush(mDisplay);
 }
 

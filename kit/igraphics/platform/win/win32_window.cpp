@@ -177,11 +177,15 @@ bool Win32Window::CreateTooltipWindow() {
 
 void Win32Window::DrawFrame() {
   if (!mWindow || !mClient) return;
-  const PlatformRect changed = Clip(mClient->Frame(), mWidth, mHeight);
-  if (changed.Empty() || !mWindow) return;
-  const RECT rect = {changed.x, changed.y, changed.x + changed.w, changed.y + changed.h};
-  InvalidateRect(mWindow, &rect, FALSE);
-  UpdateWindow(mWindow);
+  const PlatformRects changed = mClient->Frame();
+  // One paint per rectangle: a paint covers the bounds of what is invalid.
+  for (const PlatformRect& r : changed) {
+    const PlatformRect c = Clip(r, mWidth, mHeight);
+    if (c.Empty() || !mWindow) continue;
+    const RECT rect = {c.x, c.y, c.x + c.w, c.y + c.h};
+    InvalidateRect(mWindow, &rect, FALSE);
+    UpdateWindow(mWindow);
+  }
 }
 
 void Win32Window::Resize(int widthPixels, int heightPixels) {
