@@ -17,17 +17,18 @@ inline float LaneSum(__m128 s) {
 }
 #endif
 
-// y[t] = w . x[stride t ...] over `length` values, for n columns. Every
+// y[t] = w . x[stride t ...] over `length` values (+ bias, added last), for
+// n columns. Every
 // column takes its sum in the same order (two lanes of four over runs of
 // eight, then the lanes, then a remainder), whether it runs alone or beside
 // three others, so a column's value never depends on the block it is in.
-void OneRow(const float* w, const float* x, long stride, long length, long n, float* y) {
+void OneRow(const float* w, const float* x, long stride, long length, long n, const float* bias, float* y) {
   const long runs = length / 8 * 8;
   long t = 0;
 #if defined(__SSE2__)
   auto rest = [&](const float* column, float sum) {
     for (long k = runs; k < length; ++k) sum += w[k] * column[k];
-    return sum;
+    return bias != nullptr ? sum + *bias : sum;
   };
   for (; t + 4 <= n; t += 4) {
     const float* c[4] = {x + stride * t, x + stride * (t + 1), x + stride * (t + 2), x + stride * (t + 3)};
@@ -62,7 +63,7 @@ void OneRow(const float* w, const float* x, long stride, long length, long n, fl
       }
     float sum = (((lo[0] + hi[0]) + (lo[1] + hi[1])) + (lo[2] + hi[2])) + (lo[3] + hi[3]);
     for (long k = runs; k < length; ++k) sum += w[k] * c[k];
-    y[t] = sum;
+    y[t] = bias != nullptr ? sum + *bias : sum;
   }
 #endif
 }
@@ -107,11 +108,11 @@ void Conv1DLayer::process(const Eigen::MatrixXf& input, Eigen::MatrixXf& output,
     const Eigen::Index in = input.rows();
     const float* first = input.data() + in * (i0 - (taps - 1));
     if (mJoinedTaps.rows() == 1 && output.rows() == 1) {
-      OneRow(mJoinedTaps.data(), first, in, in * taps, n, out.data());
-    } else {
-      Eigen::Map<const Eigen::MatrixXf, 0, Eigen::OuterStride<>> windows(first, in * taps, n, Eigen::OuterStride<>(in));
-      out.noalias() = mJoinedTaps * windows;
+      OneRow(mJoinedTaps.data(), first, in, in * taps, n, mBias.size() > 0 ? mBias.data() : nullptr, out.data());
+      return;
     }
+    Eigen::Map<const Eigen::MatrixXf, 0, Eigen::OuterStride<>> windows(first, in * taps, n, Eigen::OuterStride<>(in));
+    out.noalias() = mJoinedTaps * windows;
   } else {
     for (long k = 0; k < taps; ++k) {
       const long offset = i0 + mDilation * (k + 1 - taps);
