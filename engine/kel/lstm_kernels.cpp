@@ -120,7 +120,12 @@ namespace {
 
 // Column `col` of a layer's W (or its bias when col < 0) in the register
 // layout of `lanes`-wide registers: per block of lanes / 2 units, one
-// register [i | f] and one [g | o]; units past 12 are zero.
+// register [i | f] and one [g | o]; units past 12 are zero. The rows of the
+// sigmoid gates (i, f, o) are halved, so that their sums are the halved
+// argument fast_sigmoid hands fast_tanh: halving is exact, and it takes one
+// multiply per register out of every step. (Only a partial sum below
+// 2^-125 can make the halved sum round otherwise; the gate sums' own order
+// is free anyway.)
 void pack_column(const LSTMLayer& layer, int col, int lanes, float* to) {
   const int half = lanes / 2;
   const int blocks = (kUnits + half - 1) / half;
@@ -133,6 +138,7 @@ void pack_column(const LSTMLayer& layer, int col, int lanes, float* to) {
       if (unit < kUnits) {
         const int row = gate * kUnits + unit;
         v = col < 0 ? layer.bias()(row) : layer.weight_matrix()(row, col);
+        if (gate != 2) v *= 0.5f;
       }
       to[r * lanes + l] = v;
     }

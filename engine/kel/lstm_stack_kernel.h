@@ -79,19 +79,21 @@ struct StackKernel {
   }
 
   // Cell updates of kLayers layers at once (their steps independent of each
-  // other), block by block; the same operations as sigmoid_v, tanh_v and
-  // cell, interleaved.
+  // other), block by block: fast_sigmoid of i, f and o, fast_tanh of g, the
+  // cell update and the hidden state, with the operations of tanh_v,
+  // interleaved.
   template <int kLayers>
   [[gnu::always_inline]] static inline void cells_n(const V* const* z, V* const* cells, float* const* h,
                                                     float* const* out) {
-    const V scale = Lanes::blend_high(c(1.0f), c(0.5f));
 #pragma GCC unroll 16
     for (int u = 0; u < kBlocks; ++u) {
+      // The sums of i, f and o come halved (see PackStack): they are the
+      // arguments fast_sigmoid gives fast_tanh.
       V g[2 * kLayers];
 #pragma GCC unroll 4
       for (int l = 0; l < kLayers; ++l) {
-        g[2 * l] = z[l][2 * u] * c(0.5f);
-        g[2 * l + 1] = z[l][2 * u + 1] * scale;
+        g[2 * l] = z[l][2 * u];
+        g[2 * l + 1] = z[l][2 * u + 1];
       }
       tanh_n<2 * kLayers>(g);
       V t[kLayers], o[kLayers];
@@ -124,19 +126,6 @@ struct StackKernel {
     }
   }
 
-  [[gnu::always_inline]] static inline V sigmoid_v(V x) {
-    const V t = tanh_v(x * c(0.5f));
-    return (t + c(1.0f)) * c(0.5f);
-  }
-
-  // [g | o]: tanh in the low half, sigmoid in the high half; the same
-  // operations as tanh_v and sigmoid_v lane by lane (x * 1 is x).
-  [[gnu::always_inline]] static inline V tanh_sigmoid_v(V x) {
-    const V scale = Lanes::blend_high(c(1.0f), c(0.5f));
-    const V t = tanh_v(x * scale);
-    return Lanes::blend_high(t, (t + c(1.0f)) * c(0.5f));
-  }
-
   // Units u * kHalf .. of a block's register, the low half (fewer lanes in
   // a last, partly padded block). One store per run of units, none
   // overlapping: every later load of one unit is forwarded from one store.
@@ -145,24 +134,6 @@ struct StackKernel {
       Lanes::store_low(to + u * kHalf, v);
     else
       Lanes::store_first4(to + u * kHalf, v);
-  }
-
-  // One cell update from the gate sums z; the new hidden state goes to h
-  // and, when given, to out (12 units each).
-  [[gnu::always_inline]] static inline void cell(const V* z, V* cells, float* h, float* out) {
-#pragma GCC unroll 16
-    for (int u = 0; u < kBlocks; ++u) {
-      const V ifg = sigmoid_v(z[2 * u]);          // [i | f]
-      const V go = tanh_sigmoid_v(z[2 * u + 1]);  // [g | o]
-      // Low half: first i * g, then f * c, then the sum.
-      const V input_term = ifg * go;
-      const V forget_term = Lanes::swap_halves(ifg) * cells[u];
-      const V cell_sum = input_term + forget_term;
-      cells[u] = Lanes::dup_low(cell_sum);
-      const V hidden = Lanes::swap_halves(go) * tanh_v(cell_sum);
-      store_units(h, u, hidden);
-      if (out != nullptr) store_units(out, u, hidden);
-    }
   }
 
   // acc[r] += column * x for one packed column.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <stdexcept>
 #include <string>
 
@@ -117,11 +118,44 @@ float MyModel::fade_weight() const {
   return std::clamp(w, 0.0f, 1.0f);
 }
 
-void MyModel::smooth_params() {
-  for (int j = 0; j < mNumParams; ++j) {
-    const float d = mTargetParams.load(j) - mCurrentParams(j);
-    if (std::fabs(static_cast<double>(d)) > 1e-5) mCurrentParams(j) = mCurrentParams(j) + d * mSmoothingCoeff;
+namespace {
+
+std::uint32_t Bits(float v) {
+  std::uint32_t b;
+  std::memcpy(&b, &v, sizeof b);
+  return b;
+}
+
+// One smoothing step of `current` towards the targets as they are now. A
+// step with the same targets as a step that moved nothing moves nothing
+// either, so then only the compare runs; `settled_bits` and `settled` keep
+// the last step's targets and whether it moved nothing.
+[[gnu::always_inline]] inline void SmoothStep(const AtomicFloatArray& target_params, float coeff, float* current,
+                                              std::uint32_t* settled_bits, bool& settled) {
+  constexpr int kCount = static_cast<int>(kConditioningCount);
+  float targets[kCount];
+  std::uint32_t differ = settled ? 0u : 1u;
+  for (int j = 0; j < kCount; ++j) {
+    targets[j] = target_params.load(static_cast<std::size_t>(j));
+    differ |= Bits(targets[j]) ^ settled_bits[j];
   }
+  if (differ == 0) return;
+  bool moved = false;
+  for (int j = 0; j < kCount; ++j) {
+    const float d = targets[j] - current[j];
+    if (std::fabs(static_cast<double>(d)) > 1e-5) {
+      current[j] = current[j] + d * coeff;
+      moved = true;
+    }
+    settled_bits[j] = Bits(targets[j]);
+  }
+  settled = !moved;
+}
+
+}  // namespace
+
+void MyModel::smooth_params() {
+  SmoothStep(mTargetParams, mSmoothingCoeff, mCurrentParams.data(), mSettledTargets, mSettled);
 }
 
 // Every input is read before the first output is written, so input and
@@ -172,13 +206,24 @@ void MyModel::step_stack(const double* input, int n) {
   float* conditioning = mStepConditioning.data();
   const float* history = mInputHistory.data();
   for (int32_t k = 0; k < mHistorySize; ++k) stream[k] = history[k];
+  // The smoothing state in locals for the loop (the same steps as
+  // smooth_params).
+  constexpr int kCount = static_cast<int>(kConditioningCount);
+  float current[kCount];
+  std::uint32_t settled_bits[kCount];
+  bool settled = mSettled;
+  std::memcpy(current, mCurrentParams.data(), sizeof current);
+  std::memcpy(settled_bits, mSettledTargets, sizeof settled_bits);
   for (int i = 0; i < n; ++i) {
-    smooth_params();
+    SmoothStep(mTargetParams, mSmoothingCoeff, current, settled_bits, settled);
     float x = static_cast<float>(input[i]);
     if (fading) x = x * in_weight;
     stream[mHistorySize + i] = x;
-    for (int32_t k = 0; k < mNumParams; ++k) conditioning[mNumParams * i + k] = mCurrentParams(k);
+    std::memcpy(conditioning + kCount * i, current, sizeof current);
   }
+  std::memcpy(mCurrentParams.data(), current, sizeof current);
+  std::memcpy(mSettledTargets, settled_bits, sizeof settled_bits);
+  mSettled = settled;
 
   kel::LSTMLayer& first = mLayers[0];
   kel::LSTMLayer& second = mLayers[1];

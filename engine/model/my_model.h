@@ -77,7 +77,7 @@ class MyModel : public kel::DSP {
 
   int32_t mInputSize = 5;
   int32_t mHistorySize = 8;
-  int32_t mNumParams = 4;
+  int32_t mNumParams = static_cast<int32_t>(kConditioningCount);
   int32_t mNumLayers = 2;
   int32_t mHiddenSize = 12;
   int32_t mKernelSize = 4;
@@ -101,6 +101,10 @@ class MyModel : public kel::DSP {
   int32_t mFadeCounter = 0;
   int32_t mFadeLength = 8192;
   int mSettlingPasses = 0;
+  // The targets of the last smoothing step (their bits), and whether it
+  // moved nothing.
+  std::uint32_t mSettledTargets[kConditioningCount] = {};
+  bool mSettled = false;
 
   // The stack kernel's weights (path kPortable: none), its state between
   // the layers' own copies, and per-block inputs: the faded input stream

@@ -1,7 +1,11 @@
 #include "engine/resampling/lanczos_resampler.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <mutex>
+
+#include "engine/kel/lstm_kernels.h"
 
 namespace {
 
@@ -37,6 +41,13 @@ double LanczosResampler::DeltaAt(int row, int tap) { return gDelta[row][tap]; }
 
 namespace {
 
+lanczos_sums::SumFunction SumsFor(kel::lstm_kernels::Path path) {
+  namespace lk = kel::lstm_kernels;
+  const bool wide = path == lk::Path::kAvx2Fma || path == lk::Path::kAvx512;
+  if (wide && lanczos_sums::Avx2FmaSums() != nullptr) return lanczos_sums::Avx2FmaSums();
+  return lanczos_sums::PortableSums();
+}
+
 std::int32_t RingFor(int maxLead) {
   std::int32_t size = 64;
   while (size < LanczosResampler::kRingSize && size - 13 < maxLead) size *= 2;
@@ -49,75 +60,88 @@ LanczosResampler::LanczosResampler(double inputRate, double outputRate, int maxL
     : mRingSize(RingFor(maxLead)),
       mRingMask(mRingSize - 1),
       mRing(new double[2 * static_cast<std::size_t>(mRingSize)]()),
-      mOutputStep(inputRate / outputRate) {
+      mOutputStep(inputRate / outputRate),
+      mSums(SumsFor(kel::lstm_kernels::ActivePath())) {
   std::call_once(gTablesBuilt, BuildTables);
 }
+
+namespace {
+
+// x + 1.0 taken `count` times, each sum rounded as on its own. Within one
+// binade from 1 up to 2^52 adding 1 is exact, so the steps that stay below
+// the next power of two are taken at once, and only the step that crosses it
+// (which may round) on its own.
+double AddOnes(double x, std::uint64_t count) {
+  while (count > 0) {
+    if (!(x >= 1.0 && x < 0x1p52)) {
+      x += 1.0;
+      --count;
+      continue;
+    }
+    int exponent = 0;
+    std::frexp(x, &exponent);  // x in [2^(exponent - 1), 2^exponent)
+    const double top = std::ldexp(1.0, exponent);
+    const double exact = std::ceil(top - x) - 1.0;  // top - x is exact (Sterbenz)
+    if (static_cast<double>(count) <= exact) return x + static_cast<double>(count);
+    x += exact;
+    x += 1.0;
+    count -= static_cast<std::uint64_t>(exact) + 1;
+  }
+  return x;
+}
+
+}  // namespace
 
 void LanczosResampler::PushSamples(double** inputs, std::uint64_t count) {
   const double* in = inputs[0];
   double* ring = mRing.get();
-  const std::int32_t ringSize = mRingSize;
-  const std::int32_t ringMask = mRingMask;
-  for (std::uint64_t i = 0; i < count; ++i) {
-    const double v = in[i];
-    ring[mWritePosition] = v;
-    ring[mWritePosition + ringSize] = v;
-    mWritePosition = (mWritePosition + 1) & ringMask;
-    mInputPhase += 1.0;
+  const std::uint64_t ringSize = static_cast<std::uint64_t>(mRingSize);
+  std::uint64_t position = static_cast<std::uint64_t>(mWritePosition);
+  // Only the last ring's worth of frames survives; earlier ones would be
+  // overwritten before anything reads them.
+  std::uint64_t skip = count > ringSize ? count - ringSize : 0;
+  position = (position + skip) & static_cast<std::uint64_t>(mRingMask);
+  for (std::uint64_t done = skip; done < count;) {
+    const std::uint64_t run = std::min(count - done, ringSize - position);
+    std::memcpy(ring + position, in + done, run * sizeof(double));
+    std::memcpy(ring + position + ringSize, in + done, run * sizeof(double));
+    position = (position + run) & static_cast<std::uint64_t>(mRingMask);
+    done += run;
   }
+  mWritePosition = static_cast<std::int32_t>(position);
+  mInputPhase = AddOnes(mInputPhase, count);
 }
 
 std::uint64_t LanczosResampler::PopSamples(double** outputs, std::uint64_t count) {
-  // Outputs are set up one by one, then summed four at a time: each sum runs
-  // over its taps in order, and the four independent sums overlap.
-  constexpr int kGroup = 4;
+  // The read positions of a run of outputs first, then their sums.
+  constexpr int kRun = 64;
   double* out = outputs[0];
   const double* ring = mRing.get();
-  std::uint64_t i = 0;
-  while (i < count) {
-    const double* k[kGroup];
-    const double* d[kGroup];
-    const double* w[kGroup];
-    double f[kGroup];
+  lanczos_sums::Tap taps[kRun];
+  std::uint64_t done = 0;
+  while (done < count) {
+    const int want = static_cast<int>(std::min<std::uint64_t>(kRun, count - done));
     int n = 0;
-    for (; n < kGroup && i + n < count; ++n) {
-      const double lead = mInputPhase - mOutputPhase;
+    double outputPhase = mOutputPhase;
+    for (; n < want; ++n) {
+      const double lead = mInputPhase - outputPhase;
       if (!(lead > kMinLead)) break;
       const double a = static_cast<double>(mWritePosition) - lead;
-      const std::int32_t b = static_cast<std::int32_t>(std::floor(a));
+      std::int32_t b = static_cast<std::int32_t>(a);  // floor, in two steps
+      if (static_cast<double>(b) > a) --b;
       std::int32_t idx = b & mRingMask;
       if (idx <= kA) idx += mRingSize;
       const double u = (1.0 - (a - b)) * kRows;
       const int row = static_cast<int>(u);
-      f[n] = u - row;
-      k[n] = gKernel[row];
-      d[n] = gDelta[row];
-      w[n] = ring + (idx - kA);
-      mOutputPhase += mOutputStep;
+      taps[n] = lanczos_sums::Tap{gKernel[row], gDelta[row], ring + (idx - kA), u - row};
+      outputPhase += mOutputStep;
     }
-    if (n == kGroup) {
-      double y0 = 0.0, y1 = 0.0, y2 = 0.0, y3 = 0.0;
-      for (int t = 0; t < kTaps; ++t) {
-        y0 += (k[0][t] + f[0] * d[0][t]) * w[0][t];
-        y1 += (k[1][t] + f[1] * d[1][t]) * w[1][t];
-        y2 += (k[2][t] + f[2] * d[2][t]) * w[2][t];
-        y3 += (k[3][t] + f[3] * d[3][t]) * w[3][t];
-      }
-      out[i] = y0;
-      out[i + 1] = y1;
-      out[i + 2] = y2;
-      out[i + 3] = y3;
-    } else {
-      for (int j = 0; j < n; ++j) {
-        double y = 0.0;
-        for (int t = 0; t < kTaps; ++t) y += (k[j][t] + f[j] * d[j][t]) * w[j][t];
-        out[i + j] = y;
-      }
-    }
-    i += static_cast<std::uint64_t>(n);
-    if (n < kGroup) break;
+    mOutputPhase = outputPhase;
+    mSums(taps, n, out + done);
+    done += static_cast<std::uint64_t>(n);
+    if (n < want) break;
   }
-  return i;
+  return done;
 }
 
 std::uint64_t LanczosResampler::SamplesNeededFor(std::uint64_t k) const {

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <memory>
 
+#include "engine/resampling/lanczos_sums.h"
+
 // Mono Lanczos (a = 12) resampler: push frames at the input rate, pop frames
 // at the output rate. Each output is a 24-tap sum read from shared kernel
 // tables, interpolated between rows 1/8192 of a frame apart.
@@ -38,6 +40,10 @@ class LanczosResampler {
   // The largest lead that still reads only frames this ring holds.
   int MaxSafeLead() const { return mRingSize - 13; }
 
+  // Whether the tap sums run four lanes wide with FMA (chosen at
+  // construction: where the engine's vector path is AVX2 or AVX-512).
+  bool WideSums() const { return mSums == lanczos_sums::Avx2FmaSums(); }
+
   // The kernel L(x) = sinc(x) * sinc(x / 12) as the tables hold it.
   static double Kernel(double x);
   // Shared tables, [row][tap]; built by the first construction.
@@ -52,4 +58,5 @@ class LanczosResampler {
   double mInputPhase = 0.0;
   double mOutputPhase = 0.0;
   double mOutputStep;
+  lanczos_sums::SumFunction mSums;
 };

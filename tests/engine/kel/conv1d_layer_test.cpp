@@ -1,5 +1,6 @@
 #include "engine/kel/conv1d_layer.h"
 
+#include <algorithm>
 #include <random>
 #include <vector>
 
@@ -66,34 +67,42 @@ TEST(Conv1DLayer, EmptyBiasAddsNothingAndZeroColumnsWriteNothing) {
 }
 
 // Several channels and taps against the written-out sum; dilation 1 takes
-// the joined-taps product, the others one product per tap.
+// the joined-taps product (a dot product per column for one row), the
+// others one product per tap.
 TEST(Conv1DLayer, MatchesDirectSumForSeveralChannelsAndDilations) {
-  const int in = 4, out = 3, k = 3;
-  for (int dilation : {1, 2, 3}) {
-    std::mt19937 rng(static_cast<unsigned>(dilation));
-    std::uniform_real_distribution<float> d(-1.0f, 1.0f);
-    std::vector<float> values(in * out * k + out);
-    for (auto& v : values) v = d(rng);
-    const auto layer = make_layer(in, out, k, true, dilation, values);
+  struct Shape {
+    int in, out, k;
+  };
+  // Several rows; one row as the network's head (12 x 4 taps); one row
+  // shorter than one run of eight sums.
+  for (const Shape& shape : {Shape{4, 3, 3}, Shape{12, 1, 4}, Shape{3, 1, 2}, Shape{5, 1, 3}})
+    for (int dilation : {1, 2, 3}) {
+      const int in = shape.in, out = shape.out, k = shape.k;
+      std::mt19937 rng(static_cast<unsigned>(dilation));
+      std::uniform_real_distribution<float> d(-1.0f, 1.0f);
+      std::vector<float> values(in * out * k + out);
+      for (auto& v : values) v = d(rng);
+      const auto layer = make_layer(in, out, k, true, dilation, values);
 
-    Eigen::MatrixXf x = Eigen::MatrixXf::Random(in, 20);
-    Eigen::MatrixXf y = Eigen::MatrixXf::Constant(out, 12, 42.0f);
-    const long i0 = 6, n = 9, j0 = 2;
-    layer.process(x, y, i0, n, j0);
-    for (long t = 0; t < 12; ++t) {
-      for (int r = 0; r < out; ++r) {
-        if (t < j0 || t >= j0 + n) {
-          EXPECT_EQ(y(r, t), 42.0f);
-          continue;
+      Eigen::MatrixXf x = Eigen::MatrixXf::Random(in, 20);
+      Eigen::MatrixXf y = Eigen::MatrixXf::Constant(out, 12, 42.0f);
+      const long i0 = std::max(6, (k - 1) * dilation), n = 9, j0 = 2;
+      layer.process(x, y, i0, n, j0);
+      for (long t = 0; t < 12; ++t) {
+        for (int r = 0; r < out; ++r) {
+          if (t < j0 || t >= j0 + n) {
+            EXPECT_EQ(y(r, t), 42.0f);
+            continue;
+          }
+          double sum = values[in * out * k + r];
+          for (int tap = 0; tap < k; ++tap)
+            for (int c = 0; c < in; ++c)
+              sum += double(values[(r * in + c) * k + tap]) * x(c, i0 + (t - j0) + dilation * (tap + 1 - k));
+          EXPECT_NEAR(y(r, t), sum, 1e-5)
+              << "shape " << in << "x" << out << "x" << k << " dilation " << dilation << " row " << r << " col " << t;
         }
-        double sum = values[in * out * k + r];
-        for (int tap = 0; tap < k; ++tap)
-          for (int c = 0; c < in; ++c)
-            sum += double(values[(r * in + c) * k + tap]) * x(c, i0 + (t - j0) + dilation * (tap + 1 - k));
-        EXPECT_NEAR(y(r, t), sum, 1e-5) << "dilation " << dilation << " row " << r << " col " << t;
       }
     }
-  }
 }
 
 }  // namespace

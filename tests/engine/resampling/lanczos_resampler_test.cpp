@@ -2,9 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <random>
 #include <vector>
+
+#include "engine/kel/lstm_kernels.h"
+#include "engine/resampling/lanczos_sums.h"
+#include "tests/engine/kel/vector_path_guard.h"
 
 namespace {
 
@@ -186,32 +191,108 @@ TEST(LanczosResampler, ClearRingSilencesButKeepsPositionAndPhases) {
   for (double y : Pop(r, 100)) EXPECT_EQ(y, 0.0);
 }
 
-TEST(LanczosResampler, EachOutputIsTheTableInterpolatedSumInTapOrder) {
-  // Straight from the definition: read position a = write - lead, taps
-  // b - 12 ... b + 11, row and fraction from (1 - (a - b)) * 8192.
-  for (double step : {44100.0 / 48000.0, 48000.0 / 44100.0, 0.25, 6.0, 0.4999}) {
-    LanczosResampler r(step, 1.0);
-    const auto input = Noise(3000, 4);
-    Push(r, input);
-    const auto out = Pop(r, 100000);
-    ASSERT_GT(out.size(), 100u);
-    double outputPhase = 0.0;
-    for (std::size_t i = 0; i < out.size(); ++i) {
-      const double lead = static_cast<double>(input.size()) - outputPhase;
-      const double a = static_cast<double>(input.size()) - lead;  // write position, unwrapped
-      const long b = static_cast<long>(std::floor(a));
-      const double u = (1.0 - (a - b)) * 8192;
-      const int row = static_cast<int>(u);
-      const double f = u - row;
-      double y = 0.0;
-      for (int t = 0; t < 24; ++t) {
-        const long frame = b - 12 + t;
-        const double x = frame >= 0 ? input[frame] : 0.0;
-        y += (LanczosResampler::KernelAt(row, t) + f * LanczosResampler::DeltaAt(row, t)) * x;
+// The sum of one output, straight from the definition: read position a =
+// write - lead, taps b - 12 ... b + 11, row and fraction from (1 - (a - b)) *
+// 8192; weight t is kernel + fraction * delta. `exact` is the sum in long
+// double (64-bit significand), `scale` the sum of |kernel| + |fraction *
+// delta| times |frame| over the taps.
+struct DefinedSum {
+  long double exact = 0.0L;
+  double scale = 0.0;
+};
+
+DefinedSum DefinedOutput(const std::vector<double>& input, double outputPhase) {
+  const double lead = static_cast<double>(input.size()) - outputPhase;
+  const double a = static_cast<double>(input.size()) - lead;  // write position, unwrapped
+  const long b = static_cast<long>(std::floor(a));
+  const double u = (1.0 - (a - b)) * 8192;
+  const int row = static_cast<int>(u);
+  const double f = u - row;
+  DefinedSum sum;
+  for (int t = 0; t < 24; ++t) {
+    const long frame = b - 12 + t;
+    const double x = frame >= 0 ? input[static_cast<std::size_t>(frame)] : 0.0;
+    const double k = LanczosResampler::KernelAt(row, t), d = LanczosResampler::DeltaAt(row, t);
+    sum.exact += (static_cast<long double>(k) + static_cast<long double>(f) * d) * x;
+    sum.scale += (std::fabs(k) + std::fabs(f * d)) * std::fabs(x);
+  }
+  return sum;
+}
+
+// Each output is the table-interpolated 24-tap sum of the definition, taken
+// in double precision in the path's own order (lanes of taps, FMA where the
+// CPU has it). Whatever the order, the rounding error of such a sum is at
+// most gamma(n) = n u / (1 - n u) times the sum of the terms' magnitudes
+// (u = 2^-53; n = 27: two operations per weight, 24 products and at most 23
+// additions on any path through the sum tree, with one more for the long
+// double reference's own rounding). Wrong taps, rows or fractions are off by
+// many orders of magnitude more.
+TEST(LanczosResampler, EachOutputIsTheTableInterpolatedSumWithinItsRoundingBound) {
+  namespace lk = kel::lstm_kernels;
+  const double u = std::ldexp(1.0, -53);
+  const double gamma = 28 * u / (1 - 28 * u);
+  for (lk::Path path : lk::kAllPaths) {
+    if (!lk::Supported(path)) continue;
+    test_support::VectorPathGuard guard;
+    ASSERT_TRUE(lk::ForcePath(path));
+    for (double step : {44100.0 / 48000.0, 48000.0 / 44100.0, 0.25, 6.0, 0.4999}) {
+      LanczosResampler r(step, 1.0);
+      const bool wide = path == lk::Path::kAvx2Fma || path == lk::Path::kAvx512;
+      EXPECT_EQ(r.WideSums(), wide && lanczos_sums::Avx2FmaSums() != nullptr) << lk::PathName(path);
+      const auto input = Noise(3000, 4);
+      Push(r, input);
+      const auto out = Pop(r, 100000);
+      ASSERT_GT(out.size(), 100u);
+      double outputPhase = 0.0;
+      double worst = 0.0;
+      for (std::size_t i = 0; i < out.size(); ++i) {
+        const DefinedSum sum = DefinedOutput(input, outputPhase);
+        const double error = std::fabs(static_cast<double>(static_cast<long double>(out[i]) - sum.exact));
+        ASSERT_LE(error, gamma * sum.scale) << lk::PathName(path) << " step " << step << " output " << i;
+        worst = std::max(worst, error / sum.scale);
+        outputPhase += step;
       }
-      ASSERT_EQ(out[i], y) << "step " << step << " output " << i;
-      outputPhase += step;
+      // Far inside the bound in practice.
+      EXPECT_LT(worst, 8 * u) << lk::PathName(path) << " step " << step;
     }
+  }
+}
+
+// At equal rates every weight is a table entry as it stands (row 8192,
+// fraction 0), so each output is the frame before the read position on
+// every path.
+TEST(LanczosResampler, EveryPathReturnsTheFrameAtEqualRates) {
+  namespace lk = kel::lstm_kernels;
+  for (lk::Path path : lk::kAllPaths) {
+    if (!lk::Supported(path)) continue;
+    test_support::VectorPathGuard guard;
+    ASSERT_TRUE(lk::ForcePath(path));
+    LanczosResampler r(48000.0, 48000.0);
+    const auto input = Noise(400, 5);
+    Push(r, input);
+    const auto out = Pop(r, 1000);
+    ASSERT_EQ(out.size(), 400u - 13u);
+    for (std::size_t i = 1; i < out.size(); ++i) ASSERT_NEAR(out[i], input[i - 1], 1e-14) << lk::PathName(path) << i;
+  }
+}
+
+// One push of many frames moves the input phase exactly as many pushes of
+// one frame do, also from a fractional phase across powers of two.
+TEST(LanczosResampler, OnePushAdvancesThePhaseAsSinglePushesDo) {
+  for (std::size_t count : {1u, 2u, 17u, 500u, 4096u, 70000u}) {
+    LanczosResampler whole(44100.0, 48000.0), single(44100.0, 48000.0);
+    for (LanczosResampler* r : {&whole, &single}) {
+      Push(*r, Noise(40, 6));
+      Pop(*r, 7);  // output phase 6.43125: a fractional lead
+      r->RebasePhases();
+    }
+    ASSERT_NE(whole.InputPhase(), std::floor(whole.InputPhase()));
+    const auto frames = Noise(count, 7);
+    Push(whole, frames);
+    for (double v : frames) Push(single, {v});
+    EXPECT_EQ(whole.InputPhase(), single.InputPhase()) << count;
+    EXPECT_EQ(whole.WritePosition(), single.WritePosition()) << count;
+    EXPECT_EQ(Pop(whole, 64), Pop(single, 64)) << count;
   }
 }
 
