@@ -7,6 +7,7 @@
 # Environment: VELKOR_WINDOWS_BUILD_DIR (default build-windows),
 #              VELKOR_LINUX_BUILD_DIR (default build), VELKOR_JOBS (default: cores).
 set -euo pipefail
+shopt -s inherit_errexit  # a failing step inside $(...) stops the script too
 cd "$(dirname "$0")/.."
 root=$PWD
 
@@ -18,51 +19,41 @@ reference_dir="$root/$build_dir/linux-reference"
 bash scripts/setup.sh windows
 VELKOR_JOBS=$jobs bash scripts/build-windows.sh "$build_dir" -DVELKOR_LINUX_REFERENCE_DIR="$reference_dir"
 
-# The Linux build renders the reference that the Windows module must match.
-rm -rf "$reference_dir"
-if grep -q '^build velkor_render:' "$build_dir/build.ninja"; then
+# Builds a Linux reference program, when the Windows build has its test,
+# and prints its path (nothing when the Windows build has no such test).
+linux_reference_program() {
+  local target=$1
+  grep -q "^build $target:" "$build_dir/build.ninja" || return 0
   if [ ! -f "$linux_build/CMakeCache.txt" ]; then
-    cmake -S . -B "$linux_build" -G Ninja -DCMAKE_BUILD_TYPE=Release
+    cmake -S . -B "$linux_build" -G Ninja -DCMAKE_BUILD_TYPE=Release >&2
   fi
-  cmake --build "$linux_build" -j "$jobs" --target velkor_render
-  linux_render=$(find "$linux_build" -name velkor_render -type f -perm -u+x | head -n 1)
-  if [ -z "$linux_render" ]; then
-    echo "test-windows: no velkor_render in $linux_build" >&2
+  cmake --build "$linux_build" -j "$jobs" --target "$target" >&2
+  local program
+  program=$(find "$linux_build" -name "$target" -type f -perm -u+x | head -n 1)
+  if [ -z "$program" ]; then
+    echo "test-windows: no $target in $linux_build" >&2
     exit 1
   fi
-  mkdir -p "$reference_dir"
-  "$linux_render" write "$reference_dir"
-fi
+  echo "$program"
+}
 
+rm -rf "$reference_dir"
+mkdir -p "$reference_dir"
+# The Linux build renders the audio reference that the Windows module must match.
+linux_render=$(linux_reference_program velkor_render)
+[ -z "$linux_render" ] || "$linux_render" write "$reference_dir"
 # The Linux build's pictures of the editor in the states the Windows build
 # draws too.
-if grep -q '^build velkor_editor_states:' "$build_dir/build.ninja"; then
-  if [ ! -f "$linux_build/CMakeCache.txt" ]; then
-    cmake -S . -B "$linux_build" -G Ninja -DCMAKE_BUILD_TYPE=Release
-  fi
-  cmake --build "$linux_build" -j "$jobs" --target velkor_editor_states
-  linux_states=$(find "$linux_build" -name velkor_editor_states -type f -perm -u+x | head -n 1)
-  if [ -z "$linux_states" ]; then
-    echo "test-windows: no velkor_editor_states in $linux_build" >&2
-    exit 1
-  fi
-  mkdir -p "$reference_dir"
-  "$linux_states" write "$reference_dir"
-fi
-
+linux_states=$(linux_reference_program velkor_editor_states)
+[ -z "$linux_states" ] || "$linux_states" write "$reference_dir"
 # The Linux build's drawing-stack bytes that the Windows build must match.
-if grep -q '^build drawing_stack_render:' "$build_dir/build.ninja"; then
-  if [ ! -f "$linux_build/CMakeCache.txt" ]; then
-    cmake -S . -B "$linux_build" -G Ninja -DCMAKE_BUILD_TYPE=Release
-  fi
-  cmake --build "$linux_build" -j "$jobs" --target drawing_stack_render
-  linux_drawing=$(find "$linux_build" -name drawing_stack_render -type f -perm -u+x | head -n 1)
+linux_drawing=$(linux_reference_program drawing_stack_render)
+if [ -n "$linux_drawing" ]; then
   font=$(sed -n 's/^VELKOR_TEST_FONT:FILEPATH=//p' "$build_dir/CMakeCache.txt")
-  if [ -z "$linux_drawing" ] || [ -z "$font" ]; then
-    echo "test-windows: no drawing_stack_render in $linux_build or no test font" >&2
+  if [ -z "$font" ]; then
+    echo "test-windows: no test font in $build_dir" >&2
     exit 1
   fi
-  mkdir -p "$reference_dir"
   "$linux_drawing" "$font" "$reference_dir/drawing_stack.raw"
 fi
 

@@ -2,7 +2,8 @@
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
-#include <xmmintrin.h>
+
+#include "engine/resampling/lanczos_sums_prefetch.h"
 #endif
 
 namespace lanczos_sums {
@@ -11,21 +12,11 @@ namespace {
 constexpr int kTaps = 24;
 
 #if defined(__SSE2__)
-// The table rows of an output a few ahead: rows are read in no order the
-// hardware can guess.
-constexpr int kAhead = 4;
-inline void Prefetch(const Tap& tap) {
-  for (int line = 0; line < 3; ++line) {
-    _mm_prefetch(reinterpret_cast<const char*>(tap.kernel + 8 * line), _MM_HINT_T0);
-    _mm_prefetch(reinterpret_cast<const char*>(tap.delta + 8 * line), _MM_HINT_T0);
-  }
-}
-
 // Taps in pairs, four running sums of two lanes each.
 void sums(const Tap* taps, int count, double* out) {
   for (int i = 0; i < count; ++i) {
     const Tap& tap = taps[i];
-    if (i + kAhead < count) Prefetch(taps[i + kAhead]);
+    if (i + kPrefetchAhead < count) PrefetchRows(taps[i + kPrefetchAhead]);
     const __m128d f = _mm_set1_pd(tap.fraction);
     auto term = [&](int t) {
       const __m128d weight = _mm_add_pd(_mm_load_pd(tap.kernel + t), _mm_mul_pd(f, _mm_load_pd(tap.delta + t)));

@@ -3,24 +3,15 @@
 #include <immintrin.h>
 
 #include "engine/resampling/lanczos_sums.h"
+#include "engine/resampling/lanczos_sums_prefetch.h"
 
 namespace lanczos_sums {
 namespace {
 
-// The table rows of an output a few ahead: rows are read in no order the
-// hardware can guess.
-constexpr int kAhead = 4;
-inline void Prefetch(const Tap& tap) {
-  for (int line = 0; line < 3; ++line) {
-    _mm_prefetch(reinterpret_cast<const char*>(tap.kernel + 8 * line), _MM_HINT_T0);
-    _mm_prefetch(reinterpret_cast<const char*>(tap.delta + 8 * line), _MM_HINT_T0);
-  }
-}
-
 void sums(const Tap* taps, int count, double* out) {
   for (int i = 0; i < count; ++i) {
     const Tap& tap = taps[i];
-    if (i + kAhead < count) Prefetch(taps[i + kAhead]);
+    if (i + kPrefetchAhead < count) PrefetchRows(taps[i + kPrefetchAhead]);
     const __m256d f = _mm256_set1_pd(tap.fraction);
     auto term = [&](int t, __m256d* acc, bool first) {
       const __m256d weight = _mm256_fmadd_pd(f, _mm256_load_pd(tap.delta + t), _mm256_load_pd(tap.kernel + t));

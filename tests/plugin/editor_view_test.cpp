@@ -25,6 +25,7 @@
 #include "pluginterfaces/gui/iplugview.h"
 #include "plugin/velkor_config.h"
 #include "pluginterfaces/vst/ivsteditcontroller.h"
+#include "tests/support/edit_recorder.h"
 #include "tests/support/xvfb_fixture.h"
 #include "tests/plugin/velkor_test_support.h"
 #include "tests/kit/iplug/vst3_test_streams.h"
@@ -39,31 +40,6 @@ using test_host::TestPlugFrame;
 
 constexpr int kDriveParam = 2;
 const IRECT kKnobBounds(214.67f, 103.f, 302.f, 227.f);
-
-// What the host hears of edits, in order.
-class RecordingHandler : public Vst::IComponentHandler {
- public:
-  tresult PLUGIN_API beginEdit(Vst::ParamID id) override { return Log('b', id); }
-  tresult PLUGIN_API performEdit(Vst::ParamID id, Vst::ParamValue) override { return Log('p', id); }
-  tresult PLUGIN_API endEdit(Vst::ParamID id) override { return Log('e', id); }
-  tresult PLUGIN_API restartComponent(int32) override { return kResultOk; }
-  tresult PLUGIN_API queryInterface(const TUID, void** obj) override {
-    *obj = nullptr;
-    return kNoInterface;
-  }
-  uint32 PLUGIN_API addRef() override { return 1; }
-  uint32 PLUGIN_API release() override { return 1; }
-
-  std::string kinds;  // 'b', 'p', 'e' per call
-  std::vector<Vst::ParamID> ids;
-
- private:
-  tresult Log(char kind, Vst::ParamID id) {
-    kinds += kind;
-    ids.push_back(id);
-    return kResultOk;
-  }
-};
 
 // CPU time of the calling thread so far, in milliseconds.
 double ThreadCpuMs() {
@@ -170,7 +146,7 @@ class EditorViewTest : public test_host::XvfbFixture {
     return wrong;
   }
 
-  RecordingHandler mHandler;
+  test_support::EditRecorder mHandler;
   std::unique_ptr<velkor_test::Instance> mInst;
 };
 
@@ -241,13 +217,8 @@ TEST_F(EditorViewTest, ADragOnAStockKnobIsOneGestureForTheHost) {
   for (int step = 1; step <= 8; ++step) mX->MoveTo(Child(), cx, cy - 5 * step);
   mX->Button(1, false);
   mX->Sync();
-  ASSERT_TRUE(mLoop.PumpUntil([&] { return !mHandler.kinds.empty() && mHandler.kinds.back() == 'e'; }))
-      << "edits seen: " << mHandler.kinds;
-  EXPECT_EQ(mHandler.kinds.front(), 'b');
-  EXPECT_EQ(std::count(mHandler.kinds.begin(), mHandler.kinds.end(), 'b'), 1) << mHandler.kinds;
-  EXPECT_EQ(std::count(mHandler.kinds.begin(), mHandler.kinds.end(), 'e'), 1) << mHandler.kinds;
-  EXPECT_GE(std::count(mHandler.kinds.begin(), mHandler.kinds.end(), 'p'), 1) << mHandler.kinds;
-  for (auto id : mHandler.ids) EXPECT_EQ(id, static_cast<Vst::ParamID>(kDriveParam));
+  ASSERT_TRUE(mLoop.PumpUntil([&] { return mHandler.Ended(); })) << "edits seen: " << mHandler.kinds;
+  EXPECT_TRUE(test_support::IsOneGesture(mHandler, kDriveParam));
   EXPECT_GT(mInst->controller()->getParamNormalized(kDriveParam), before) << "dragging up raises the value";
 }
 

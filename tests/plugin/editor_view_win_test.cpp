@@ -17,6 +17,7 @@
 #include "pluginterfaces/vst/ivsteditcontroller.h"
 #include "tests/kit/igraphics_platform_win/win_test_host.h"
 #include "tests/plugin/velkor_test_support.h"
+#include "tests/support/edit_recorder.h"
 
 namespace {
 
@@ -27,27 +28,6 @@ using test_host::WinTestPlugFrame;
 
 constexpr int kDriveParam = 2;
 const IRECT kKnobBounds(214.67f, 103.f, 302.f, 227.f);
-
-class RecordingHandler : public Vst::IComponentHandler {
- public:
-  tresult PLUGIN_API beginEdit(Vst::ParamID) override { return Log('b'); }
-  tresult PLUGIN_API performEdit(Vst::ParamID, Vst::ParamValue) override { return Log('p'); }
-  tresult PLUGIN_API endEdit(Vst::ParamID) override { return Log('e'); }
-  tresult PLUGIN_API restartComponent(int32) override { return kResultOk; }
-  tresult PLUGIN_API queryInterface(const TUID, void** obj) override {
-    *obj = nullptr;
-    return kNoInterface;
-  }
-  uint32 PLUGIN_API addRef() override { return 1; }
-  uint32 PLUGIN_API release() override { return 1; }
-  std::string kinds;
-
- private:
-  tresult Log(char kind) {
-    kinds += kind;
-    return kResultOk;
-  }
-};
 
 class EditorViewWinTest : public ::testing::Test {
  protected:
@@ -96,7 +76,7 @@ class EditorViewWinTest : public ::testing::Test {
 
   WinTestHost mHost;
   WinTestPlugFrame mFrame;
-  RecordingHandler mHandler;
+  test_support::EditRecorder mHandler;
   std::unique_ptr<velkor_test::Instance> mInst;
   IPlugView* mView = nullptr;
 };
@@ -130,11 +110,8 @@ TEST_F(EditorViewWinTest, AKnobDragIsOneGestureForTheHost) {
     mHost.PumpFor(30);
   }
   mHost.Button(true, false);
-  ASSERT_TRUE(mHost.PumpUntil([&] { return mHandler.kinds.back() == 'e'; })) << mHandler.kinds;
-  EXPECT_EQ(mHandler.kinds.front(), 'b');
-  EXPECT_EQ(std::count(mHandler.kinds.begin(), mHandler.kinds.end(), 'b'), 1) << mHandler.kinds;
-  EXPECT_EQ(std::count(mHandler.kinds.begin(), mHandler.kinds.end(), 'e'), 1) << mHandler.kinds;
-  EXPECT_GE(std::count(mHandler.kinds.begin(), mHandler.kinds.end(), 'p'), 1) << mHandler.kinds;
+  ASSERT_TRUE(mHost.PumpUntil([&] { return mHandler.Ended(); })) << mHandler.kinds;
+  EXPECT_TRUE(test_support::IsOneGesture(mHandler, kDriveParam));
   EXPECT_GT(mInst->controller()->getParamNormalized(kDriveParam), before);
 }
 

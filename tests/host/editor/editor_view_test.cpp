@@ -24,6 +24,7 @@
 #include "pluginterfaces/gui/iplugviewcontentscalesupport.h"
 #include "tests/editor/editor_test_support.h"
 #include "tests/kit/igraphics/golden_support.h"
+#include "tests/support/edit_recorder.h"
 #include "tests/support/xvfb_fixture.h"
 // Xlib last: its macros clash with the headers above.
 #include "tests/kit/igraphics_platform/x11_test_display.h"
@@ -216,28 +217,6 @@ class OffscreenEditor {
   std::unique_ptr<editor_test::RecordingGraphics> mGraphics;
 };
 
-// What the host hears of edits, in order, with the values performed.
-class RecordingHandler : public vst3_host::HostObject<Vst::IComponentHandler> {
- public:
-  tresult PLUGIN_API beginEdit(Vst::ParamID id) override { return Log('b', id, 0.0); }
-  tresult PLUGIN_API performEdit(Vst::ParamID id, Vst::ParamValue value) override { return Log('p', id, value); }
-  tresult PLUGIN_API endEdit(Vst::ParamID id) override { return Log('e', id, 0.0); }
-  tresult PLUGIN_API restartComponent(int32) override { return kResultOk; }
-
-  std::string kinds;  // 'b', 'p', 'e' per call
-  std::vector<Vst::ParamID> ids;
-  double lastValue = -1.0;
-  bool Ended() const { return !kinds.empty() && kinds.back() == 'e'; }
-
- private:
-  tresult Log(char kind, Vst::ParamID id, double value) {
-    kinds += kind;
-    ids.push_back(id);
-    if (kind == 'p') lastValue = value;
-    return kResultOk;
-  }
-};
-
 // The editor driven with XTest input as a user would, the host listening.
 class EditorInput : public EditorHost {
  protected:
@@ -270,7 +249,7 @@ class EditorInput : public EditorHost {
   static constexpr int kHalfSecond = 24000;
   static constexpr double kToneHz = 220.0;
   OffscreenEditor mOffscreen;
-  RecordingHandler mHandler;
+  test_support::EditRecorder mHandler;
 };
 
 TEST_F(EditorInput, DraggingDriveUpIsOneGestureForTheHostAndDrivesTheSoundHarder) {
@@ -286,11 +265,7 @@ TEST_F(EditorInput, DraggingDriveUpIsOneGestureForTheHostAndDrivesTheSoundHarder
   for (int step = 1; step <= 10; ++step) mX->MoveTo(Child(), x, y - 15 * step);
   mX->Button(1, false);
   ASSERT_TRUE(mLoop.PumpUntil([&] { return mHandler.Ended(); })) << "edits seen: " << mHandler.kinds;
-  EXPECT_EQ(mHandler.kinds.front(), 'b') << mHandler.kinds;
-  EXPECT_EQ(std::count(mHandler.kinds.begin(), mHandler.kinds.end(), 'b'), 1) << mHandler.kinds;
-  EXPECT_EQ(std::count(mHandler.kinds.begin(), mHandler.kinds.end(), 'e'), 1) << mHandler.kinds;
-  EXPECT_GE(std::count(mHandler.kinds.begin(), mHandler.kinds.end(), 'p'), 1) << mHandler.kinds;
-  for (auto id : mHandler.ids) EXPECT_EQ(id, kParamDrive);
+  EXPECT_TRUE(test_support::IsOneGesture(mHandler, kParamDrive));
   const double driveAfter = mInstance->controller()->getParamNormalized(kParamDrive);
   EXPECT_DOUBLE_EQ(driveAfter, mHandler.lastValue) << "the controller holds what the host was told";
   EXPECT_GT(driveAfter, driveBefore + 0.2) << "150 pixels up turn the knob well up";
@@ -312,8 +287,7 @@ TEST_F(EditorInput, ClickingTightSwitchesItOnAndOffForTheHost) {
   ASSERT_EQ(mInstance->controller()->getParamNormalized(kParamTight), 0.0);
   for (const double want : {1.0, 0.0}) {
     SCOPED_TRACE(want);
-    mHandler.kinds.clear();
-    mHandler.ids.clear();
+    mHandler.Clear();
     mLoop.PumpFor(600);  // apart in time: two clicks, not a double click
     mX->MoveTo(Child(), static_cast<int>(tight.MW()), static_cast<int>(tight.MH()));
     mX->Click(1);

@@ -19,6 +19,7 @@
 #include "pluginterfaces/vst/ivsteditcontroller.h"
 #include "tests/kit/igraphics/golden_support.h"
 #include "tests/kit/igraphics_platform_win/win_test_host.h"
+#include "tests/support/edit_recorder.h"
 
 using namespace Steinberg;
 using namespace host_test;
@@ -81,28 +82,6 @@ TEST(EditorModule, ACopyInAnotherFolderFindsItsOwnResources) {
   std::error_code ignored;
   fs::remove_all(elsewhere, ignored);
 }
-
-// The edits the editor sends the host, as "begin 2", "perform 2", "end 2".
-class RecordingHandler : public Vst::IComponentHandler {
- public:
-  tresult PLUGIN_API beginEdit(Vst::ParamID id) override { return Log("begin", id); }
-  tresult PLUGIN_API performEdit(Vst::ParamID id, Vst::ParamValue) override { return Log("perform", id); }
-  tresult PLUGIN_API endEdit(Vst::ParamID id) override { return Log("end", id); }
-  tresult PLUGIN_API restartComponent(int32) override { return kResultOk; }
-  tresult PLUGIN_API queryInterface(const TUID, void** obj) override {
-    *obj = nullptr;
-    return kNoInterface;
-  }
-  uint32 PLUGIN_API addRef() override { return 1; }
-  uint32 PLUGIN_API release() override { return 1; }
-  std::vector<std::string> log;
-
- private:
-  tresult Log(const char* kind, Vst::ParamID id) {
-    log.push_back(std::string(kind) + " " + std::to_string(id));
-    return kResultOk;
-  }
-};
 
 // Window pixels (0x00RRGGBB) that differ from a picture of the Linux build
 // by more than the golden tolerance in a colour channel; -1 when the picture
@@ -173,7 +152,7 @@ class EditorHostWin : public ::testing::Test {
   static std::string Reference(const char* name) { return std::string(VELKOR_LINUX_REFERENCE) + "/" + name; }
 
   WinTestHost mHost;
-  RecordingHandler mHandler;
+  test_support::EditRecorder mHandler;
   long mLastBad = -1;
   WinTestPlugFrame mFrame;
   std::unique_ptr<PluginInstance> mInstance;
@@ -234,11 +213,8 @@ TEST_F(EditorHostWin, DraggingTheDriveKnobIsOneHostGesture) {
     mHost.PumpFor(20);
   }
   mHost.Button(true, false);
-  ASSERT_TRUE(mHost.PumpUntil([&] { return !mHandler.log.empty() && mHandler.log.back() == "end 2"; }))
-      << "the drag ends";
-  ASSERT_GE(mHandler.log.size(), 3u);
-  EXPECT_EQ(mHandler.log.front(), "begin 2");
-  for (std::size_t i = 1; i + 1 < mHandler.log.size(); ++i) EXPECT_EQ(mHandler.log[i], "perform 2") << i;
+  ASSERT_TRUE(mHost.PumpUntil([&] { return mHandler.Ended(); })) << "the drag ends";
+  EXPECT_TRUE(test_support::IsOneGesture(mHandler, kParamDrive));
   EXPECT_GT(mInstance->controller()->getParamNormalized(kParamDrive), before + 0.05) << "dragged up: more drive";
   // The window shows the new setting: no longer the editor as it opened.
   mHost.PumpFor(100);
@@ -263,7 +239,7 @@ TEST_F(EditorHostWin, TheHelpButtonOpensTheAboutBoxAndEscapeClosesIt) {
   EXPECT_TRUE(std::find(mHost.ParentKeyDowns().begin(), mHost.ParentKeyDowns().end(), VK_ESCAPE) ==
               mHost.ParentKeyDowns().end())
       << "the about box used the key";
-  EXPECT_TRUE(mHandler.log.empty()) << "no edit on the way";
+  EXPECT_TRUE(mHandler.kinds.empty()) << "no edit on the way";
 
   // With the box closed the editor has no use for Escape: the host gets it.
   mHost.Key(VK_ESCAPE);
