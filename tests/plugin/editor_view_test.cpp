@@ -61,10 +61,15 @@ std::vector<std::filesystem::path> ResourceFiles() {
   return all;
 }
 
+// This process's scratch folder of resources, made anew by each test.
+std::filesystem::path ResourceFolderPath() {
+  return std::filesystem::temp_directory_path() / ("velkor-editor-res-" + std::to_string(::getpid()));
+}
+
 // A fresh folder holding every resource but `left out` (none: all of them).
 std::string ResourceFolder(const std::string& leftOut = "") {
   namespace fs = std::filesystem;
-  const fs::path folder = fs::temp_directory_path() / ("velkor-editor-res-" + std::to_string(::getpid()));
+  const fs::path folder = ResourceFolderPath();
   fs::remove_all(folder);
   fs::create_directories(folder);
   for (const fs::path& f : ResourceFiles())
@@ -88,6 +93,8 @@ class EditorViewTest : public test_host::XvfbFixture {
     ReleaseView();
     mInst.reset();
     XvfbFixture::TearDown();
+    std::error_code ignored;
+    std::filesystem::remove_all(ResourceFolderPath(), ignored);
   }
 
   // A stand-in layout: resources from `folder`, the background and a knob.
