@@ -47,11 +47,7 @@ class EditorViewWinTest : public ::testing::Test {
     mView->setFrame(&mFrame);
   }
   void TearDown() override {
-    if (mView) {
-      mView->removed();
-      mView->setFrame(nullptr);
-      mView->release();
-    }
+    test_host::CloseView(mView);
     mInst.reset();
   }
   IGraphics* UI() { return mInst->effect().GetUI(); }

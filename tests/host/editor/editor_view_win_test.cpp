@@ -124,11 +124,7 @@ class EditorHostWin : public ::testing::Test {
     mView->setFrame(&mFrame);
   }
   void TearDown() override {
-    if (mView) {
-      mView->removed();
-      mView->setFrame(nullptr);
-      mView->release();
-    }
+    test_host::CloseView(mView);
     mInstance.reset();
   }
   tresult Attach() { return mView->attached(mHost.Parent(), kPlatformTypeHWND); }

@@ -46,11 +46,7 @@ class WinPlugViewTest : public ::testing::Test {
   }
 
   void TearDown() override {
-    if (mView) {
-      mView->removed();
-      mView->setFrame(nullptr);
-      mView->release();
-    }
+    test_host::CloseView(mView);
     if (mHost) mHost->PumpFor(1);
   }
 

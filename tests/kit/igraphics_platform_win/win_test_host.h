@@ -90,4 +90,13 @@ class WinTestPlugFrame : public Steinberg::IPlugFrame {
   std::vector<Steinberg::ViewRect> mResizeRequests;
 };
 
+// Takes a view down as a host closing its editor does, and forgets it.
+inline void CloseView(Steinberg::IPlugView*& view) {
+  if (!view) return;
+  view->removed();
+  view->setFrame(nullptr);
+  view->release();
+  view = nullptr;
+}
+
 }  // namespace test_host
