@@ -81,7 +81,7 @@ APIBitmap* DecodeImage(const unsigned char* data, std::size_t size, int scale, c
   }
   unsigned char* pixels = stbi_load_from_memory(data, static_cast<int>(size), &w, &h, &comp, 4);
   if (!pixels) {
-    *reason = stbi_failure_reason() ? "malformed image data" : "cannot decode";
+    *reason = stbi_failure_reason() ? stbi_failure_reason() : "cannot decode";
     return nullptr;
   }
   cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);

@@ -4,6 +4,9 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
 #include <limits>
 
 #include "tests/kit/igraphics/graphics_test_support.h"
@@ -321,7 +324,36 @@ INSTANTIATE_TEST_SUITE_P(Files, Decoding,
                                            DecodeCase{"text.bin", false, 0, 0},
                                            DecodeCase{"jpeg-huffman-overflow", false, 0, 0},
                                            DecodeCase{"jpeg-huffman-short-segment", false, 0, 0},
-                                           DecodeCase{"jpeg-huffman-after-scan", false, 0, 0}));
+                                           DecodeCase{"jpeg-huffman-after-scan", false, 0, 0},
+                                           DecodeCase{"jpeg-undefined-huffman-table", false, 0, 0}));
+
+// A scan that uses a Huffman table the file never defined: the decoder must
+// not read whatever the heap held before, so every attempt answers alike.
+TEST(Decoding, AnUndefinedHuffmanTableGivesOneAnswerWhateverTheHeapHeld) {
+  RecordingDelegate dlg;
+  ManualClock clock;
+  auto g = MakeGraphics(dlg, clock);
+  const std::vector<unsigned char> bytes =
+      ReadFile(std::string(KIT_FUZZ_CORPUS_DIR) + "/image/jpeg-undefined-huffman-table");
+  ASSERT_FALSE(bytes.empty());
+  std::vector<std::string> answers;
+  for (const unsigned char fill : {0x00, 0xff, 0xab, 0x5a, 0x13, 0xc7}) {
+    // Leave blocks of the decoder's sizes behind, filled with `fill`.
+    std::vector<void*> blocks;
+    for (std::size_t size = 1024; size <= 96 * 1024; size += 512) {
+      void* p = std::malloc(size);
+      std::memset(p, fill, size);
+      blocks.push_back(p);
+    }
+    for (void* p : blocks) std::free(p);
+    IBitmap b = g->LoadBitmapFromMemory("undefined-table.jpg", bytes.data(), bytes.size(), 1);
+    std::string answer = b.IsValid() ? "decoded " + std::to_string(b.W()) + "x" + std::to_string(b.H()) : "refused";
+    if (!g->ResourceMessages().empty()) answer += ": " + g->ResourceMessages().back();
+    answers.push_back(answer);
+  }
+  for (const std::string& a : answers) EXPECT_EQ(a, answers.front());
+  EXPECT_EQ(answers.front().rfind("refused", 0), 0u) << answers.front();
+}
 
 TEST(GraphicsResources, FolderLocatorReadsFilesAndRefusesPaths) {
   FolderResourceLocator loc("/usr/share/fonts/truetype/roboto/unhinted/RobotoTTF");
