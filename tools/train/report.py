@@ -191,9 +191,21 @@ def main():
                 " + %g x (high-passed even part of the response, (y(x) + y(-x)) / 2)^2 / power"
                 % a["even_weight"] if "even_weight" in a else "", a["floor"],
                 " (the table training started from competes as epoch 0)" if a.get("resume") else ""))
+    if a.get("odd"):
+        L.append("The table is kept exactly odd-symmetric, as the circuit is: the 12 units of each layer form "
+                 "6 pairs (unit j with unit j + 6) whose weights mirror each other, so that negating the input "
+                 "maps every state h to -P h (P swaps the units of each pair): the i, f and o gates of a pair "
+                 "swap, the g gate swaps with a sign change, the head weights of a pair are equal and the head "
+                 "bias is 0. Then y(-x) = -y(x) for any input and conditioning, the output on silence is 0 "
+                 "and there are no even harmonics, up to float rounding. Training keeps the table in that "
+                 "set: the gradient is projected onto it before each step (the mean of the gradient and its "
+                 "mirror) and the weights after it (`model.make_odd`). About half of the 2,545 values are "
+                 "free.\n")
     if a.get("resume"):
         L.append("Training started from %s.\n" % ("the table the engine had when the run started"
                                                  if a["resume"] == "engine" else a["resume"]))
+    else:
+        L.append("Training started from a random table (seed %d).\n" % a["seed"])
     with open(args.out, "w") as f:
         f.write("\n".join(L))
 
