@@ -118,8 +118,13 @@ TEST(Processing, ThirtyTwoAndSixtyFourBitSamplesAgreeWithinSinglePrecision) {
     c.sampleSize = kSample64;
     const Signal out64 = render(c, input, 512);
     ASSERT_EQ(out32[0].size(), out64[0].size());
-    for (size_t i = 0; i < out32[0].size(); ++i)
-      ASSERT_EQ(out32[0][i], static_cast<double>(static_cast<float>(out64[0][i]))) << i;
+    // The 32-bit path converts under flush-to-zero: a result below the
+    // smallest normal float becomes 0 there.
+    const auto asFloat = [](double v) {
+      const float f = static_cast<float>(v);
+      return std::fpclassify(f) == FP_SUBNORMAL ? 0.0f : f;
+    };
+    for (size_t i = 0; i < out32[0].size(); ++i) ASSERT_EQ(out32[0][i], static_cast<double>(asFloat(out64[0][i]))) << i;
   }
 }
 

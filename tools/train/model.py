@@ -118,6 +118,60 @@ class OverdriveNet(nn.Module):
                 pos += n
 
 
+def _pair_perm():
+    """Unit j pairs with unit j + 6."""
+    return torch.cat([torch.arange(HIDDEN // 2, HIDDEN), torch.arange(HIDDEN // 2)])
+
+
+def _mirror(net):
+    """The parameters of the network whose response to -x is minus this
+    network's response to x, units of a pair swapping roles: h -> -P h for
+    both layers' states (P swaps the units of each pair), the i, f, o gates
+    of a pair swapping and the g gate swapping with a sign change. A table
+    equal to its mirror is exactly odd: y(-x) = -y(x), and 0 on silence."""
+    P = _pair_perm()
+    rows = torch.cat([P + k * HIDDEN for k in range(4)])      # same permutation in each gate block
+    s = torch.ones(4 * HIDDEN)                                 # +1 for i, f, o; -1 for g
+    s[2 * HIDDEN:3 * HIDDEN] = -1.0
+    s = s[:, None]
+    w0 = net.w0[rows]
+    sig = HISTORY + 1
+    w0 = torch.cat([-s * w0[:, :sig],                          # input samples are negated
+                    s * w0[:, sig:INPUTS],                     # conditioning values are not
+                    -s * w0[:, INPUTS:][:, P]], 1)             # layer-0 state h -> -P h
+    w1 = -s * net.w1[rows][:, torch.cat([P, P + HIDDEN])]
+    return {"w0": w0, "b0": s[:, 0] * net.b0[rows],
+            "h0": -net.h0[P], "c0": -net.c0[P],
+            "w1": w1, "b1": s[:, 0] * net.b1[rows],
+            "h1": -net.h1[P], "c1": -net.c1[P],
+            "head_w": net.head_w[P], "head_b": -net.head_b}
+
+
+def make_odd(net, grads=False):
+    """Projects the parameters (or their gradients) onto the odd-symmetric
+    tables: the mean of each and its mirror."""
+    with torch.no_grad():
+        if grads:
+            saved = {n: p.detach().clone() for n, p in net.named_parameters()}
+            for n, p in net.named_parameters():
+                p.copy_(p.grad if p.grad is not None else torch.zeros_like(p))
+        m = _mirror(net)
+        for n, p in net.named_parameters():
+            p.copy_(0.5 * (p + m[n]))
+        if grads:
+            for n, p in net.named_parameters():
+                if p.grad is not None:
+                    p.grad.copy_(p)
+                p.copy_(saved[n])
+
+
+def odd_error(net):
+    """Largest difference between the table and its mirror (0 if exactly odd)."""
+    with torch.no_grad():
+        m = _mirror(net)
+        return max(float((p - m[n]).abs().max()) for n, p in net.named_parameters())
+
+
 def input_vectors(x, params):
     """x: [B, T + 8] with 8 lead samples; params: [B, 4] or [B, T, 4].
     Returns the per-step input vectors [B, T, 13]."""

@@ -10,6 +10,8 @@
 # Options: --work DIR (default tools/train/work/full, or /tmp/velkor-train-quick),
 #          --minutes N (training time), --lr X (start learning rate),
 #          --skip-data (reuse DIR/data.npz)
+# The full run trains from scratch with the table kept exactly odd-symmetric
+# (train.py --odd); the quick one starts from the engine's table.
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 root="$(cd "$here/../.." && pwd)"
@@ -17,7 +19,7 @@ py=/usr/bin/python3
 
 quick=0
 work=""
-minutes=38
+minutes=40
 lr=()
 skip_data=0
 while [ $# -gt 0 ]; do
@@ -40,13 +42,13 @@ $py -c "import torch, scipy" 2>/dev/null || { echo "run.sh: python3-torch/scipy 
 if [ $quick -eq 1 ]; then
   work="${work:-/tmp/velkor-train-quick}"
   data_args=(--quick)
-  train_args=(--resume engine --minutes 0.1 --batch 16 --chunk 256 --chunks 4 --warmup 256)
+  train_args=(--odd --resume engine --minutes 0.1 --batch 16 --chunk 256 --chunks 4 --warmup 256)
   export_args=(--fixtures "$work/fixtures" --cpp "$work/my_model_weights.cpp")
   report="$work/REPORT.md"
 else
   work="${work:-$here/work/full}"
   data_args=()
-  train_args=(--resume engine --minutes "$minutes")
+  train_args=(--odd --lr 3e-3 --minutes "$minutes")
   export_args=()
   report="$here/REPORT.md"
 fi

@@ -17,7 +17,7 @@ import torch
 
 import lstm_native
 from evaluate import HP_G, PRE_EMPHASIS, highpass, idle_dc, pre_emphasis, score_sets
-from model import HISTORY, OverdriveNet, forward_native, input_vectors
+from model import HISTORY, OverdriveNet, forward_native, input_vectors, make_odd, odd_error
 
 
 def load(work):
@@ -111,6 +111,8 @@ def main():
     ap.add_argument("--threads", type=int, default=6)
     ap.add_argument("--seed", type=int, default=1)
     ap.add_argument("--resume", default=None, help="a .npy table, or engine for the engine's current table")
+    ap.add_argument("--odd", action="store_true",
+                    help="keep the table exactly odd-symmetric (paired units; see model.make_odd)")
     args = ap.parse_args()
 
     torch.set_num_threads(args.threads)
@@ -125,6 +127,8 @@ def main():
         net.load_table(table_from_cpp())
     elif args.resume:
         net.load_table(np.load(args.resume))
+    if args.odd:
+        make_odd(net)
     opt = torch.optim.Adam(net.parameters(), lr=args.lr)
     rng = np.random.default_rng(args.seed)
     seg = args.warmup + args.chunk * args.chunks
@@ -162,8 +166,12 @@ def main():
                         + args.dc_weight * e.mean(1) ** 2 / dh).mean()
                 opt.zero_grad()
                 loss.backward()
+                if args.odd:
+                    make_odd(net, grads=True)
                 torch.nn.utils.clip_grad_norm_(net.parameters(), 1.0)
                 opt.step()
+                if args.odd:
+                    make_odd(net)   # rounding drift only
                 updates += 1
                 losses.append(loss.item())
                 state = tuple(s.detach() for s in state)
@@ -177,7 +185,8 @@ def main():
             best = (mean_v, net.to_table(), epoch)
         entry = {"epoch": epoch, "minutes": (time.time() - t0) / 60, "updates": updates,
                  "train_loss": float(np.mean(losses)) if losses else None, "val_hp_esr": mean_v,
-                 "val_hp_max": float(np.max(v)), "val_raw_esr": float(np.mean(v_raw)), "train_idle_dc": dc}
+                 "val_hp_max": float(np.max(v)), "val_raw_esr": float(np.mean(v_raw)), "train_idle_dc": dc,
+                 "odd_error": odd_error(net)}
         log.append(entry)
         print("epoch %d  %.1f min  updates %d  loss %.4f  val hp %.4f (max %.4f) raw %.4f  idle dc %.4f" % (
             epoch, entry["minutes"], updates, entry["train_loss"] or 0, mean_v, entry["val_hp_max"],
