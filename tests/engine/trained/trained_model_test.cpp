@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
 #include <numbers>
 #include <string>
 #include <vector>
@@ -139,6 +142,68 @@ TEST(TrainedWeights, MoreDriveMeansMoreHarmonics) {
   const double high = third_ratio(1.0f / 3.0f);
   EXPECT_GT(low, 0.01) << "even at Drive 0 the circuit distorts";
   EXPECT_GT(high, low * 1.1);
+}
+
+// The circuit is odd-symmetric (two matched diodes): a negated input gives
+// the negated output, silence gives silence and a steady tone no even
+// harmonics. The network must agree up to float rounding.
+TEST(TrainedWeights, IsOddSymmetricLikeTheCircuit) {
+  const double f0 = 200.0;  // a whole number of cycles in a second
+  std::vector<float> x(48000 * 3);
+  std::uint32_t noise = 12345;
+  for (std::size_t i = 0; i < x.size(); ++i) {
+    noise = noise * 1664525u + 1013904223u;
+    const double t = static_cast<double>(i) / 48000.0;
+    const double burst = std::exp(-4.0 * std::fmod(t, 0.75)) * ((noise >> 9) / 8388608.0 - 0.5);
+    x[i] = static_cast<float>(0.4 * std::sin(2.0 * std::numbers::pi * f0 * t) + 0.5 * burst);
+  }
+  std::vector<float> negated(x.size());
+  std::transform(x.begin(), x.end(), negated.begin(), [](float v) { return -v; });
+  const std::vector<float> silence(48000, 0.0f);
+  // Tight, Clipping, Drive, Tone as the plug-in sets them (Tight 0 or 0.5,
+  // Clipping 0 or 0.1, Drive 0 to 1/3, Tone 0 to 1).
+  const std::array<float, 4> settings[] = {{0.0f, 0.0f, 1.0f / 6.0f, 0.5f},
+                                           {0.5f, 0.0f, 1.0f / 3.0f, 0.1f},
+                                           {0.0f, 0.1f, 0.3f, 0.0f},
+                                           {0.5f, 0.1f, 0.07f, 0.9f}};
+  for (const auto& setting : settings) {
+    std::string name;
+    for (float v : setting) name += (name.empty() ? "" : "_") + std::to_string(v).substr(0, 4);
+    SCOPED_TRACE(name);
+    auto run = [&](const std::vector<float>& in) {
+      MyModel model = BuildMyModel();
+      SetTargets(model, setting);
+      return RunBlocks(model, in, EvenBlocks(in.size(), 512));
+    };
+    const auto y = run(x);
+    const auto yNeg = run(negated);
+    double worst = 0.0, peak = 0.0;
+    for (std::size_t i = 0; i < y.size(); ++i) {
+      worst = std::max(worst, std::fabs(y[i] + yNeg[i]));
+      peak = std::max(peak, std::fabs(y[i]));
+    }
+    RecordProperty("odd_error_" + name, std::to_string(worst / peak));
+    std::printf("%s: odd error %.3g of the peak\n", name.c_str(), worst / peak);
+    EXPECT_LT(worst, 1e-5 * peak) << "y(-x) + y(x), worst, against the peak " << peak;
+
+    const auto idle = run(silence);
+    double idlePeak = 0.0;
+    for (double v : idle) idlePeak = std::max(idlePeak, std::fabs(v));
+    EXPECT_LT(idlePeak, 1e-6) << "silence in, silence out";
+
+    // Even harmonics of the steady tone (the last second, after the bursts
+    // have decayed), against the fundamental.
+    std::vector<float> tone(48000 * 2);
+    for (std::size_t i = 0; i < tone.size(); ++i)
+      tone[i] = static_cast<float>(0.3 * std::sin(2.0 * std::numbers::pi * f0 * static_cast<double>(i) / 48000.0));
+    const auto yt = run(tone);
+    const std::size_t from = tone.size() - 48000;
+    const double fundamental = Harmonic(yt, from, f0, 1);
+    for (int k : {2, 4, 6}) {
+      const double db = 20.0 * std::log10(Harmonic(yt, from, f0, k) / fundamental + 1e-30);
+      EXPECT_LT(db, -100.0) << "harmonic " << k;
+    }
+  }
 }
 
 }  // namespace
