@@ -2,6 +2,7 @@
 
 #include <nanosvg/nanosvg.h>
 
+#include <cctype>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -533,6 +534,20 @@ void IGraphics::SetControlValueAfterTextEdit(const char* str) {
 bool IGraphics::OpenURL(const char* url) {
   mLastURL = url ? url : "";
   return false;
+}
+
+bool IGraphics::IsWebURL(const char* url) {
+  if (!url) return false;
+  auto startsWith = [&](const char* scheme) {
+    std::size_t i = 0;
+    for (; scheme[i]; ++i)
+      if (std::tolower(static_cast<unsigned char>(url[i])) != scheme[i]) return false;
+    return url[i] != '\0';
+  };
+  if (!startsWith("http://") && !startsWith("https://")) return false;
+  for (const char* c = url; *c; ++c)
+    if (static_cast<unsigned char>(*c) <= 0x20 || static_cast<unsigned char>(*c) == 0x7f) return false;
+  return true;
 }
 
 void IGraphics::OnDragResize(float x, float y) {

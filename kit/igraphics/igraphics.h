@@ -139,8 +139,13 @@ class IGraphics : public IEditorReceiver {
   // Text entry and platform services.
   void CreateTextEntry(IControl& control, const IText& text, const IRECT& bounds, const char* str, int valIdx);
   void SetControlValueAfterTextEdit(const char* str);
+  // Opens a web page in the system's browser: true when handed over. Only
+  // http and https addresses are opened; the base records the address and
+  // opens nothing (no platform).
   virtual bool OpenURL(const char* url);
   const std::string& LastOpenedURL() const { return mLastURL; }
+  // An http or https address of printable characters without blanks.
+  static bool IsWebURL(const char* url);
   virtual void HideMouseCursor(bool hide) { mCursorHidden = hide; }
   bool CursorHidden() const { return mCursorHidden; }
   // Corner-resizer drags.

@@ -1,8 +1,12 @@
 #include "kit/igraphics/igraphics_linux.h"
 
 #include <dlfcn.h>
+#include <spawn.h>
+#include <unistd.h>
+#include <sys/wait.h>
 
 #include <memory>
+#include <thread>
 
 #include "kit/igraphics/folder_resource_locator.h"
 
@@ -22,6 +26,22 @@ IGraphicsLinux::IGraphicsLinux(IGEditorDelegate& dlg, int w, int h, int fps, flo
   const std::string folder = ModuleResourceFolder();
   if (folder.empty()) ResourceMessage("the module's own file cannot be found: no resource folder");
   SetResourceLocator(std::make_shared<FolderResourceLocator>(folder.empty() ? std::string("/nonexistent") : folder));
+}
+
+bool IGraphicsLinux::OpenURL(const char* url) {
+  IGraphics::OpenURL(url);
+  if (!IsWebURL(url)) return false;
+  char program[] = "xdg-open";
+  std::string address(url);
+  char* argv[] = {program, address.data(), nullptr};
+  pid_t pid = 0;
+  if (posix_spawnp(&pid, program, nullptr, nullptr, argv, environ) != 0) return false;
+  // xdg-open hands over to the browser and ends: collect it off this thread.
+  std::thread([pid] {
+    int status = 0;
+    waitpid(pid, &status, 0);
+  }).detach();
+  return true;
 }
 
 std::string IGraphicsLinux::ResourceFolderForModule(const std::string& modulePath) {

@@ -13,6 +13,9 @@ class IGraphicsLinux : public IGraphics {
  public:
   IGraphicsLinux(IGEditorDelegate& dlg, int w, int h, int fps = 60, float scale = 1.f);
 
+  // Starts `xdg-open` with the address as its one argument (no shell).
+  bool OpenURL(const char* url) override;
+
   // The resource folder of the module holding this code; empty when the
   // module's file cannot be found.
   static std::string ModuleResourceFolder();

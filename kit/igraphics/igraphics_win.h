@@ -13,6 +13,10 @@ class IGraphicsWin : public IGraphics {
  public:
   IGraphicsWin(IGEditorDelegate& dlg, int w, int h, int fps = 60, float scale = 1.f);
 
+  // Opens the address with the shell (ShellExecuteW, shell32 loaded when
+  // first needed).
+  bool OpenURL(const char* url) override;
+
   // The module whose resources the editor loads (the handle InitDll kept).
   void SetWinModuleHandle(HINSTANCE__* module);
   HINSTANCE__* GetWinModuleHandle() const { return mModule; }

@@ -3,13 +3,24 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <chrono>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <limits>
 
 #include "tests/kit/igraphics/graphics_test_support.h"
+
+#ifdef __linux__
+#include <unistd.h>
+
+#include "kit/igraphics/igraphics_linux.h"
+#endif
 
 namespace kit_test {
 namespace {
@@ -561,5 +572,58 @@ TEST(GraphicsDelegate, OpeningRunsItsStepsInOrderAndRemembersTheScaleAtClose) {
       << "the new graphics object has the remembered scale before the layout runs";
   dlg.CloseWindow();
 }
+
+TEST(GraphicsURL, OnlyWebAddressesCountAsWebAddresses) {
+  struct Case {
+    const char* url;
+    bool web;
+  };
+  for (const Case& c :
+       {Case{"https://example.org/a?b=c", true}, Case{"HTTP://example.org", true}, Case{"http://", false},
+        Case{"https:", false}, Case{"file:///etc/passwd", false}, Case{"javascript:alert(1)", false},
+        Case{"-help", false}, Case{"", false}, Case{"https://example.org/a b", false},
+        Case{"https://example.org/\n--x", false}, Case{"https://example.org/\x7f", false}})
+    EXPECT_EQ(IGraphics::IsWebURL(c.url), c.web) << c.url;
+  EXPECT_FALSE(IGraphics::IsWebURL(nullptr));
+}
+
+#ifdef __linux__
+// The Linux editor hands a web address to xdg-open as its one argument; a
+// stand-in xdg-open on PATH writes down what it was given.
+TEST(GraphicsURL, LinuxStartsXdgOpenWithTheAddressAlone) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::temp_directory_path() / ("kit-xdg-open-" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  const fs::path log = dir / "args";
+  {
+    std::ofstream script(dir / "xdg-open");
+    script << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > " << (dir / "args.tmp").string() << "\nmv "
+           << (dir / "args.tmp").string() << " " << log.string() << "\n";
+  }
+  fs::permissions(dir / "xdg-open", fs::perms::owner_all);
+  const std::string oldPath = std::getenv("PATH") ? std::getenv("PATH") : "";
+  setenv("PATH", (dir.string() + ":" + oldPath).c_str(), 1);
+
+  RecordingDelegate dlg;
+  IGraphicsLinux g(dlg, 100, 100);
+  const auto argsSeen = [&] {
+    for (int i = 0; i < 500 && !fs::exists(log); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    std::ifstream in(log);
+    std::stringstream all;
+    all << in.rdbuf();
+    return all.str();
+  };
+  EXPECT_FALSE(g.OpenURL("file:///etc/passwd"));
+  EXPECT_FALSE(g.OpenURL("https://example.org/\n--version"));
+  EXPECT_FALSE(fs::exists(log)) << "nothing started for a refused address";
+  EXPECT_TRUE(g.OpenURL("https://example.org/a?b=c&d='e'"));
+  EXPECT_EQ(argsSeen(), "https://example.org/a?b=c&d='e'\n");
+  EXPECT_EQ(g.LastOpenedURL(), "https://example.org/a?b=c&d='e'");
+
+  setenv("PATH", oldPath.c_str(), 1);
+  fs::remove_all(dir);
+}
+#endif
 
 }  // namespace
