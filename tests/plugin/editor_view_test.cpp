@@ -27,6 +27,7 @@
 #include "pluginterfaces/vst/ivsteditcontroller.h"
 #include "tests/support/edit_recorder.h"
 #include "tests/support/xvfb_fixture.h"
+#include "tests/support/window_pixels.h"
 #include "tests/plugin/velkor_test_support.h"
 #include "tests/kit/iplug/vst3_test_streams.h"
 // Xlib last: its macros (None, Success) clash with the headers above.
@@ -135,17 +136,7 @@ class EditorViewTest : public test_host::XvfbFixture {
     IGraphics* g = UI();
     if (!g) return -1;
     const int w = g->WindowWidth(), h = g->WindowHeight();
-    const auto grabbed = mX->Grab(Child(), w, h);
-    if (grabbed.size() != static_cast<std::size_t>(w) * h) return -1;
-    const unsigned char* pixels = g->GetPixels();
-    long wrong = 0;
-    for (int y = 0; y < h; ++y) {
-      const auto* row =
-          reinterpret_cast<const std::uint32_t*>(pixels + static_cast<std::ptrdiff_t>(y) * g->GetPixelStride());
-      for (int x = 0; x < w; ++x)
-        if (grabbed[static_cast<std::size_t>(y) * w + x] != (row[x] & 0xffffffu)) ++wrong;
-    }
-    return wrong;
+    return test_support::PixelMismatches(mX->Grab(Child(), w, h), w, h, g->GetPixels(), g->GetPixelStride());
   }
   long MismatchesOnceDrawn() {
     long wrong = -1;

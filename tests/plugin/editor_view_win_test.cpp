@@ -18,6 +18,7 @@
 #include "tests/kit/igraphics_platform_win/win_test_host.h"
 #include "tests/plugin/velkor_test_support.h"
 #include "tests/support/edit_recorder.h"
+#include "tests/support/window_pixels.h"
 
 namespace {
 
@@ -57,17 +58,7 @@ class EditorViewWinTest : public ::testing::Test {
     HWND child = mHost.Child();
     if (!g || !child) return -1;
     const int w = g->WindowWidth(), h = g->WindowHeight();
-    const auto shown = mHost.Print(child, w, h);
-    if (shown.size() != static_cast<std::size_t>(w) * h) return -1;
-    const unsigned char* pixels = g->GetPixels();
-    long wrong = 0;
-    for (int y = 0; y < h; ++y) {
-      const auto* row =
-          reinterpret_cast<const std::uint32_t*>(pixels + static_cast<std::ptrdiff_t>(y) * g->GetPixelStride());
-      for (int x = 0; x < w; ++x)
-        if (shown[static_cast<std::size_t>(y) * w + x] != (row[x] & 0xffffffu)) ++wrong;
-    }
-    return wrong;
+    return test_support::PixelMismatches(mHost.Print(child, w, h), w, h, g->GetPixels(), g->GetPixelStride());
   }
 
   WinTestHost mHost;

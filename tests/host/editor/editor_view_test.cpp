@@ -24,6 +24,7 @@
 #include "pluginterfaces/gui/iplugviewcontentscalesupport.h"
 #include "tests/editor/editor_test_support.h"
 #include "tests/kit/igraphics/golden_support.h"
+#include "tests/host/editor/editor_resource_files.h"
 #include "tests/support/edit_recorder.h"
 #include "tests/support/xvfb_fixture.h"
 // Xlib last: its macros clash with the headers above.
@@ -38,22 +39,15 @@ namespace {
 
 using test_host::XvfbFixture;
 
-// The files the editor loads by name, in the bundle's resource folder.
-const char* const kBundleResources[] = {
-    "Background.jpg",        "Background@2x.jpg",      "Background@3x.jpg",        "Lines.png",
-    "Lines@2x.png",          "Lines@3x.png",           "KnobBackground.png",       "KnobBackground@2x.png",
-    "KnobBackground@3x.png", "SlideSwitchHandle.png",  "SlideSwitchHandle@2x.png", "SlideSwitchHandle@3x.png",
-    "MeterBackground.png",   "MeterBackground@2x.png", "MeterBackground@3x.png",   "Help.svg",
-    "Roboto-Regular.ttf",    "Roboto-LICENSE.txt",     "Michroma-Regular.ttf",     "Michroma-LICENSE.txt",
-};
-
 TEST(EditorBundle, TheResourceFolderHoldsEveryNamedFile) {
   const std::filesystem::path folder = std::filesystem::path(bundlePathUnderTest()) / "Contents" / "Resources";
-  for (const char* name : kBundleResources) {
+  auto expectFile = [&](const char* name) {
     SCOPED_TRACE(name);
     ASSERT_TRUE(std::filesystem::is_regular_file(folder / name));
     EXPECT_GT(std::filesystem::file_size(folder / name), 100u);
-  }
+  };
+  for (const char* name : editor_resources::kLoadedByName) expectFile(name);
+  for (const char* name : editor_resources::kFontLicences) expectFile(name);
 }
 
 class EditorHost : public XvfbFixture {

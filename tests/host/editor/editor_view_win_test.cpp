@@ -19,6 +19,7 @@
 #include "pluginterfaces/vst/ivsteditcontroller.h"
 #include "tests/kit/igraphics/golden_support.h"
 #include "tests/kit/igraphics_platform_win/win_test_host.h"
+#include "tests/host/editor/editor_resource_files.h"
 #include "tests/support/edit_recorder.h"
 
 using namespace Steinberg;
@@ -29,14 +30,6 @@ namespace {
 using test_host::WinTestHost;
 using test_host::WinTestPlugFrame;
 
-const char* const kResources[] = {
-    "Background.jpg",        "Background@2x.jpg",      "Background@3x.jpg",        "Lines.png",
-    "Lines@2x.png",          "Lines@3x.png",           "KnobBackground.png",       "KnobBackground@2x.png",
-    "KnobBackground@3x.png", "SlideSwitchHandle.png",  "SlideSwitchHandle@2x.png", "SlideSwitchHandle@3x.png",
-    "MeterBackground.png",   "MeterBackground@2x.png", "MeterBackground@3x.png",   "Help.svg",
-    "Roboto-Regular.ttf",    "Michroma-Regular.ttf",
-};
-
 HMODULE HandleOf(vst3_host::PluginModule& module) {
   HMODULE handle = nullptr;
   GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
@@ -46,7 +39,7 @@ HMODULE HandleOf(vst3_host::PluginModule& module) {
 
 // Every named resource is in the module, as RCDATA under its upper-cased name.
 void ExpectResources(HMODULE module) {
-  for (const char* name : kResources) {
+  for (const char* name : editor_resources::kLoadedByName) {
     std::string upper(name);
     std::transform(upper.begin(), upper.end(), upper.begin(),
                    [](unsigned char c) { return static_cast<char>(std::toupper(c)); });

@@ -18,6 +18,7 @@
 #include "tests/kit/igraphics_platform/test_run_loop.h"
 #include "tests/kit/igraphics_platform/x11_test_display.h"
 #include "tests/support/xvfb_fixture.h"
+#include "tests/support/window_pixels.h"
 
 namespace test_host {
 namespace {
@@ -68,13 +69,7 @@ class LinuxPlugViewTest : public XvfbFixture {
   template <class Expected>
   long Mismatches(Expected expected) {
     const int w = Client().PixelSize().w, h = Client().PixelSize().h;
-    const auto grabbed = mX->Grab(Child(), w, h);
-    if (grabbed.size() != static_cast<std::size_t>(w) * h) return -1;
-    long wrong = 0;
-    for (int y = 0; y < h; ++y)
-      for (int x = 0; x < w; ++x)
-        if (grabbed[static_cast<std::size_t>(y) * w + x] != (expected(x, y) & 0xffffffu)) ++wrong;
-    return wrong;
+    return test_support::PixelMismatches(mX->Grab(Child(), w, h), w, h, expected);
   }
   long MismatchesWithClient() {
     return Mismatches([&](int x, int y) { return Client().PixelAt(x, y); });
@@ -505,11 +500,7 @@ TEST_F(LinuxPlugViewTest, ContentScaleChangesThePixelSize) {
   // The whole larger image is shown (the part inside the parent).
   long wrong = -1;
   mLoop.PumpUntil([&] {
-    const auto grabbed = mX->Grab(Child(), 800, 600);
-    wrong = 0;
-    for (int y = 0; y < 600; ++y)
-      for (int x = 0; x < 800; ++x)
-        if (grabbed[static_cast<std::size_t>(y) * 800 + x] != (FakeViewClient::Pattern(x, y) & 0xffffffu)) ++wrong;
+    wrong = test_support::PixelMismatches(mX->Grab(Child(), 800, 600), 800, 600, FakeViewClient::Pattern);
     return wrong == 0;
   });
   EXPECT_EQ(wrong, 0);

@@ -16,6 +16,7 @@
 #include "pluginterfaces/gui/iplugviewcontentscalesupport.h"
 #include "tests/kit/igraphics_platform/fake_view_client.h"
 #include "tests/kit/igraphics_platform_win/win_test_host.h"
+#include "tests/support/window_pixels.h"
 
 namespace test_host {
 namespace {
@@ -87,12 +88,7 @@ class WinPlugViewTest : public ::testing::Test {
   // Mismatching pixels between the window and what the test expects.
   template <class Expected>
   long Mismatches(const std::vector<std::uint32_t>& grabbed, int w, int h, Expected expected) {
-    if (grabbed.size() != static_cast<std::size_t>(w) * h) return -1;
-    long wrong = 0;
-    for (int y = 0; y < h; ++y)
-      for (int x = 0; x < w; ++x)
-        if (grabbed[static_cast<std::size_t>(y) * w + x] != (expected(x, y) & 0xffffffu)) ++wrong;
-    return wrong;
+    return test_support::PixelMismatches(grabbed, w, h, expected);
   }
   template <class Expected>
   long ScreenMismatches(Expected expected) {
